@@ -1,0 +1,66 @@
+// Shader objects: create, delete, test, compile, query, and read back a shader's source and info log.
+#include "commands/families.h"
+#include "commands/support.h"
+
+namespace kestrano {
+namespace {
+
+constexpr GLenum kVertexShader = 0x8B31;
+constexpr GLenum kFragmentShader = 0x8B30;
+constexpr GLenum kInfoLogLength = 0x8B84;
+constexpr GLenum kShaderSourceLength = 0x8B88;
+
+void createShaderOfType(CallContext* call, GLenum type) {
+    if (!present(gl.glCreateShader)) return;
+    setIntResult(call, static_cast<int32_t>(gl.glCreateShader(type)));
+}
+
+void KESTRANO_CALL createVertexShader(CallContext* call) {
+    createShaderOfType(call, kVertexShader);
+}
+
+void KESTRANO_CALL createFragmentShader(CallContext* call) {
+    createShaderOfType(call, kFragmentShader);
+}
+
+void KESTRANO_CALL createShader(CallContext* call) {
+    createShaderOfType(call, static_cast<GLenum>(intParam(call, 1)));
+}
+
+// A name that is not a shader gets no result and records no GL error.
+template <typename Fetch>
+void shaderText(CallContext* call, GLenum lengthParam, Fetch fetch) {
+    if (!present(gl.glIsShader, gl.glGetShaderiv, fetch)) return;
+    const auto shader = static_cast<GLuint>(intParam(call, 1));
+    if (gl.glIsShader(shader) == 0) return;
+    setStringResultFromGl(call, shader, gl.glGetShaderiv, lengthParam, fetch);
+}
+
+void KESTRANO_CALL getShaderSource(CallContext* call) {
+    shaderText(call, kShaderSourceLength, gl.glGetShaderSource);
+}
+
+void KESTRANO_CALL getShaderInfoLog(CallContext* call) {
+    shaderText(call, kInfoLogLength, gl.glGetShaderInfoLog);
+}
+
+// clang-format off
+const CommandRow kRows[] = {
+    {1, "CreateVertexShader", createVertexShader, Result::Int, {}},
+    {2, "CreateFragmentShader", createFragmentShader, Result::Int, {}},
+    {3, "glCreateShader", createShader, Result::Int, {{Param::Int, "type"}}},
+    {4, "glDeleteShader", nameHandler<&GlEntryPoints::glDeleteShader>, Result::None, {{Param::Int, "shader"}}},
+    {5, "glIsShader", isNameHandler<&GlEntryPoints::glIsShader>, Result::Int, {{Param::Int, "shader"}}},
+    {9, "GetShaderSource", getShaderSource, Result::String, {{Param::Int, "shader"}}},
+    {10, "glCompileShader", nameHandler<&GlEntryPoints::glCompileShader>, Result::None, {{Param::Int, "shader"}}},
+    {11, "glGetShaderiv", getByRefHandler<&GlEntryPoints::glGetShaderiv, GLint, kObjectParamRoom>, Result::None,
+        {{Param::Int, "shader"}, {Param::Int, "pname"}, {Param::IntRef, "params"}}},
+    {12, "GetShaderInfoLog", getShaderInfoLog, Result::String, {{Param::Int, "shader"}}},
+};
+// clang-format on
+
+}  // namespace
+
+const CommandRows kShaderObjectCommands = rowsOf(kRows);
+
+}  // namespace kestrano

@@ -1,0 +1,97 @@
+// Shader sources: from the host's string, or from a file relative to the current directory.
+#include <cstdio>
+
+#include "commands/families.h"
+#include "commands/support.h"
+#include "platform/platform.h"
+
+namespace kestrano {
+namespace {
+
+void giveSource(GLuint shader, const char* text) {
+    gl.glShaderSource(shader, 1, &text, nullptr);
+}
+
+// The host program's file name, with its separators turned to the platform's own; null if no memory.
+char* platformFileName(const char* name) {
+    const std::size_t length = std::strlen(name);
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy == nullptr) return nullptr;
+    for (std::size_t i = 0; i <= length; ++i)
+        copy[i] = name[i] == platform::kForeignPathSeparator ? platform::kPathSeparator : name[i];
+    return copy;
+}
+
+// The file's whole content and a zero byte, in a heap block of `*length` + 1 bytes; null when the file
+// cannot be opened, is empty, does not fit a 32-bit length, or no memory serves it. Always closed.
+char* readWholeFile(const char* name, int32_t* length) {
+    char* fileName = platformFileName(name);
+    if (fileName == nullptr) return nullptr;
+    int64_t size = 0;
+    std::FILE* file = platform::openRegularFile(fileName, &size);
+    std::free(fileName);
+    if (file == nullptr) return nullptr;
+    char* text = nullptr;
+    if (size >= 1 && size <= INT32_MAX) text = static_cast<char*>(std::calloc(static_cast<std::size_t>(size) + 1, 1));
+    if (text != nullptr) {
+        std::fread(text, 1, static_cast<std::size_t>(size), file);
+        *length = static_cast<int32_t>(size);
+    }
+    std::fclose(file);
+    return text;
+}
+
+// Drivers read a source up to its first zero byte, and some reject "#version" after a byte-order mark or
+// before a carriage return: the mark is dropped and CRLF and lone CR become LF, in place.
+void normaliseSource(char* text) {
+    char* from = text;
+    if (from[0] == '\xEF' && from[1] == '\xBB' && from[2] == '\xBF') from += 3;
+    const char* end = from + std::strlen(from);
+    char* to = text;
+    while (from < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+        const std::size_t run = static_cast<std::size_t>((lineEnd != nullptr ? lineEnd : end) - from);
+        if (to != from) std::memmove(to, from, run);
+        to += run;
+        from += run;
+        if (lineEnd == nullptr) break;
+        *to++ = '\n';
+        from += from + 1 < end && from[1] == '\n' ? 2 : 1;
+    }
+    *to = '\0';
+}
+
+void KESTRANO_CALL shaderSource(CallContext* call) {
+    if (!present(gl.glShaderSource)) return;
+    const char* source = stringParam(call, 1);
+    giveSource(static_cast<GLuint>(intParam(call, 2)), source);
+}
+
+void KESTRANO_CALL setShaderPath(CallContext* call) {
+    platform::changeDirectory(stringParam(call, 1));
+}
+
+void KESTRANO_CALL loadShaderSource(CallContext* call) {
+    if (!present(gl.glShaderSource)) return;
+    int32_t length = 0;
+    char* text = readWholeFile(stringParam(call, 1), &length);
+    if (text == nullptr) return setIntResult(call, 0);
+    normaliseSource(text);
+    giveSource(static_cast<GLuint>(intParam(call, 2)), text);
+    std::free(text);
+    setIntResult(call, length);
+}
+
+// clang-format off
+const CommandRow kRows[] = {
+    {6, "ShaderSource", shaderSource, Result::None, {{Param::Int, "shader"}, {Param::String, "source"}}},
+    {7, "SetShaderPath", setShaderPath, Result::None, {{Param::String, "path"}}},
+    {8, "LoadShaderSource", loadShaderSource, Result::Int, {{Param::Int, "shader"}, {Param::String, "filename"}}},
+};
+// clang-format on
+
+}  // namespace
+
+const CommandRows kShaderSourceCommands = rowsOf(kRows);
+
+}  // namespace kestrano

@@ -1,0 +1,305 @@
+// The steps command handlers share: reading parameters, writing results and by-reference values back,
+// scratch blocks, and the handler families that differ only in the GL function they call.
+//
+// Every value GL is to write starts as zero, so a GL call that writes nothing hands zeros or an empty
+// string back. A handler whose GL function is missing from the current context does nothing at all.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "gl/entry_points.h"
+#include "host/host_interface.h"
+
+namespace kestrano {
+
+// ---------------------------------------------------------------------------------------------------------
+// Parameters and results
+
+inline int32_t intParam(CallContext* call, int32_t index) {
+    return call->ops->GetIntParam(call, index);
+}
+
+// Narrowed once, to the nearest 32-bit float, from whatever precision the host computed in.
+inline float floatParam(CallContext* call, int32_t index) {
+    return static_cast<float>(call->ops->GetFloatParam(call, index));
+}
+
+inline char* stringParam(CallContext* call, int32_t index) {
+    return call->ops->GetStringParam(call, index);
+}
+
+inline void setIntResult(CallContext* call, int32_t value) {
+    call->ops->SetIntResult(call, value);
+}
+
+// A GL boolean is its low 8 bits.
+inline void setBoolResult(CallContext* call, GLboolean value) {
+    call->ops->SetIntResult(call, value != 0 ? 1 : 0);
+}
+
+// The caller's array size in `dimension`; a host that answers a negative size has no elements there.
+inline int32_t arrayDimension(CallContext* call, int32_t index, int32_t dimension) {
+    const int32_t size = call->ops->GetArrayDimension(call, index, dimension);
+    return size > 0 ? size : 0;
+}
+
+template <typename T>
+constexpr DataCode dataCodeOf();
+template <>
+constexpr DataCode dataCodeOf<GLint>() {
+    return DataInt;
+}
+template <>
+constexpr DataCode dataCodeOf<GLfloat>() {
+    return DataFloat;
+}
+
+template <typename T>
+T valueParam(CallContext* call, int32_t index);
+template <>
+inline GLint valueParam<GLint>(CallContext* call, int32_t index) {
+    return intParam(call, index);
+}
+template <>
+inline GLfloat valueParam<GLfloat>(CallContext* call, int32_t index) {
+    return floatParam(call, index);
+}
+
+// One value into the caller's by-reference variable.
+template <typename T>
+void writeByRef(CallContext* call, int32_t index, T value) {
+    call->ops->TypeElement(call, dataCodeOf<T>());
+    call->ops->TypeByRef(call);
+    call->ops->SetParamData(call, index, &value);
+}
+
+// `count` values into the caller's one-dimensional array, from its first element on.
+template <typename T>
+void writeArray(CallContext* call, int32_t index, int32_t count, const T* values) {
+    call->ops->TypeElement(call, dataCodeOf<T>());
+    call->ops->TypeArray(call, 1, count);
+    call->ops->SetParamData(call, index, values);
+}
+
+// d0 x d1 values into the caller's two-dimensional array.
+template <typename T>
+void writeArray(CallContext* call, int32_t index, int32_t d0, int32_t d1, const T* values) {
+    call->ops->TypeElement(call, dataCodeOf<T>());
+    call->ops->TypeArray(call, 2, d0, d1);
+    call->ops->SetParamData(call, index, values);
+}
+
+// The first `count` values of the caller's one-dimensional array.
+template <typename T>
+void readArray(CallContext* call, int32_t index, int32_t count, T* values) {
+    call->ops->TypeElement(call, dataCodeOf<T>());
+    call->ops->TypeArray(call, 1, count);
+    call->ops->GetParamData(call, index, values);
+}
+
+// d0 x d1 values of the caller's two-dimensional array.
+template <typename T>
+void readArray(CallContext* call, int32_t index, int32_t d0, int32_t d1, T* values) {
+    call->ops->TypeElement(call, dataCodeOf<T>());
+    call->ops->TypeArray(call, 2, d0, d1);
+    call->ops->GetParamData(call, index, values);
+}
+
+// `length` characters into the caller's by-reference string.
+inline void writeString(CallContext* call, int32_t index, int32_t length, const char* characters) {
+    call->ops->TypeString(call, length);
+    call->ops->TypeByRef(call);
+    call->ops->SetParamData(call, index, characters);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Entry points and scratch memory
+
+template <typename... Fn>
+bool present(Fn... entryPoints) {
+    return (... && (entryPoints != nullptr));
+}
+
+// A zero-filled block of `count` elements: on the stack up to N, from the heap beyond (freed with the
+// block). data() is null when the heap cannot serve the request; nothing may then be read or written.
+template <typename T, int N>
+class Scratch {
+public:
+    explicit Scratch(int64_t count) {
+        if (count <= N) {
+            std::memset(local_, 0, sizeof(local_));
+            data_ = local_;
+        } else if (count <= kMaxBytes / static_cast<int64_t>(sizeof(T))) {
+            data_ = static_cast<T*>(std::calloc(static_cast<std::size_t>(count), sizeof(T)));
+        }
+    }
+    ~Scratch() {
+        if (data_ != local_) std::free(data_);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    T* data() { return data_; }
+
+private:
+    // No single block may claim more than half of a 32-bit address space.
+    static constexpr int64_t kMaxBytes = INT32_MAX;
+    T local_[N];
+    T* data_ = nullptr;
+};
+
+// GL answers some object parameters with more than one integer; the query gets room for them all and the
+// caller sees the first.
+constexpr int kObjectParamRoom = 4;
+
+template <typename Getter>
+GLint queryObjectParam(Getter getter, GLuint object, GLenum pname) {
+    GLint values[kObjectParamRoom] = {};
+    getter(object, pname, values);
+    return values[0];
+}
+
+// A text that GL reports the length of (its terminating zero included) and then writes, as the command's
+// string result. No result when GL reports no text, or when the text cannot be allocated.
+template <typename Getter, typename Fetch>
+void setStringResultFromGl(CallContext* call, GLuint object, Getter getter, GLenum lengthParam, Fetch fetch) {
+    const GLint length = queryObjectParam(getter, object, lengthParam);
+    if (length <= 0) return;
+    char* text = static_cast<char*>(std::calloc(static_cast<std::size_t>(length) + 1, 1));
+    if (text == nullptr) return;
+    fetch(object, length, nullptr, text);
+    call->ops->SetStringResult(call, text);
+    std::free(text);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Handler families
+
+template <typename Function, typename Target, typename Value, std::size_t... I>
+void callWithValues(Function function, Target target, const Value* values, std::index_sequence<I...>) {
+    function(target, values[I]...);
+}
+
+// The setters ("glUniform4f", "glVertexAttrib2f", ...): N values, read from the last parameter to the
+// first, then the target (a location or an attribute index) before them; GL receives them in their
+// declared order.
+template <auto Entry, typename Target, typename Value, int N>
+void KESTRANO_CALL setterHandler(CallContext* call) {
+    const auto function = gl.*Entry;
+    if (function == nullptr) return;
+    Value values[N];
+    for (int i = N - 1; i >= 0; --i) values[i] = valueParam<Value>(call, N - i);
+    const auto target = static_cast<Target>(intParam(call, N + 1));
+    callWithValues(function, target, values, std::make_index_sequence<N>{});
+}
+
+// The commands that pass one GL name or index ("glLinkProgram", "glEnableVertexAttribArray", ...) and hand
+// nothing back.
+template <auto Entry>
+void KESTRANO_CALL nameHandler(CallContext* call) {
+    const auto function = gl.*Entry;
+    if (!present(function)) return;
+    function(static_cast<GLuint>(intParam(call, 1)));
+}
+
+// "glIsShader", "glIsProgram": GL's boolean as 1 or 0.
+template <auto Entry>
+void KESTRANO_CALL isNameHandler(CallContext* call) {
+    const auto function = gl.*Entry;
+    if (!present(function)) return;
+    setBoolResult(call, function(static_cast<GLuint>(intParam(call, 1))));
+}
+
+// "glGetUniformLocation", "glGetAttribLocation": GL's answer unchanged, -1 for a name it does not know.
+template <auto Entry>
+void KESTRANO_CALL locationHandler(CallContext* call) {
+    const auto function = gl.*Entry;
+    if (!present(function)) return;
+    const char* name = stringParam(call, 1);
+    setIntResult(call, function(static_cast<GLuint>(intParam(call, 2)), name));
+}
+
+// The getters take two integers before their result: GL's second argument is read first, from index 2.
+template <typename First, typename Second, typename T>
+void queryInto(void(KESTRANO_GLAPI* function)(First, Second, T*), CallContext* call, T* values) {
+    const auto second = static_cast<Second>(intParam(call, 2));
+    function(static_cast<First>(intParam(call, 3)), second, values);
+}
+
+// A getter into a by-reference variable: GL writes up to Room values into a zeroed block, the caller
+// receives the first.
+template <auto Entry, typename T, int Room>
+void KESTRANO_CALL getByRefHandler(CallContext* call) {
+    const auto function = gl.*Entry;
+    if (!present(function)) return;
+    T values[Room] = {};
+    queryInto(function, call, values);
+    writeByRef(call, 1, values[0]);
+}
+
+// A getter into a one-dimensional array: GL writes into a zeroed block of at least Room elements; the
+// caller receives as many as its array holds, at most MaxElements.
+template <auto Entry, typename T, int Room, int32_t MaxElements>
+void KESTRANO_CALL getArrayHandler(CallContext* call) {
+    const auto function = gl.*Entry;
+    if (!present(function)) return;
+    const int32_t size = arrayDimension(call, 1, 0);
+    const int32_t count = size < MaxElements ? size : MaxElements;
+    Scratch<T, Room> values(count);
+    if (values.data() == nullptr) return;
+    queryInto(function, call, values.data());
+    if (count > 0) writeArray(call, 1, count, values.data());
+}
+
+// A getter into a two-dimensional array: as the one-dimensional one, over all d0 x d1 elements.
+template <auto Entry, typename T, int Room>
+void KESTRANO_CALL getTableHandler(CallContext* call) {
+    const auto function = gl.*Entry;
+    if (!present(function)) return;
+    const int32_t d0 = arrayDimension(call, 1, 0);
+    const int32_t d1 = arrayDimension(call, 1, 1);
+    Scratch<T, Room> values(static_cast<int64_t>(d0) * d1);
+    if (values.data() == nullptr) return;
+    queryInto(function, call, values.data());
+    if (d0 > 0 && d1 > 0) writeArray(call, 1, d0, d1, values.data());
+}
+
+// GL writes an active variable's name into a block of the plugin's own, never into the host's string
+// storage, whose capacity the plugin cannot know. Names longer than this are cut.
+constexpr int32_t kNameRoom = 4096;
+
+// How many characters of the name GL wrote may go back: no more than the block holds, none past its end.
+inline int32_t writtenNameLength(const char* name, GLsizei reported, int32_t room) {
+    if (reported <= 0 || room <= 0) return 0;
+    const int32_t limit = reported < room ? reported : room - 1;
+    const void* end = std::memchr(name, '\0', static_cast<std::size_t>(limit));
+    return end != nullptr ? static_cast<int32_t>(static_cast<const char*>(end) - name) : limit;
+}
+
+// "glGetActiveUniform", "glGetActiveAttrib": program, index and bufSize in, then length, size, type and
+// name out, each starting as zero or empty.
+template <auto Entry>
+void KESTRANO_CALL activeVariableHandler(CallContext* call) {
+    const auto function = gl.*Entry;
+    if (!present(function)) return;
+    const auto program = static_cast<GLuint>(intParam(call, 7));
+    const auto index = static_cast<GLuint>(intParam(call, 6));
+    const int32_t bufSize = intParam(call, 5);
+    const int32_t room = bufSize <= 0 ? 0 : bufSize < kNameRoom ? bufSize : kNameRoom;
+    char name[kNameRoom];
+    std::memset(name, 0, static_cast<std::size_t>(room));
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    function(program, index, room, &length, &size, &type, name);
+    length = writtenNameLength(name, length, room);
+    writeByRef(call, 4, length);
+    writeByRef(call, 3, size);
+    writeByRef(call, 2, static_cast<GLint>(type));
+    writeString(call, 1, length, name);
+}
+
+}  // namespace kestrano
