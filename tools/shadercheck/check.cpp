@@ -1,0 +1,105 @@
+#include "check.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace shadercheck {
+
+using refhost::Arg;
+
+namespace {
+
+constexpr int32_t kCompileStatus = 0x8B81;
+constexpr int32_t kLinkStatus = 0x8B82;
+constexpr int32_t kValidateStatus = 0x8B83;
+constexpr int32_t kActiveUniforms = 0x8B86;
+constexpr int32_t kActiveAttributes = 0x8B89;
+constexpr int32_t kNameCapacity = 256;
+
+int32_t queryInt(Commands& commands, const char* command, int32_t object, int32_t pname) {
+    int32_t value = 0;
+    commands.run(command, {Arg::integer(object), Arg::integer(pname), Arg::intVar(value)});
+    return value;
+}
+
+StageReport compileStage(Commands& commands, const char* createCommand, const std::string& file) {
+    StageReport stage;
+    stage.file = file;
+    stage.shader = commands.runInt(createCommand);
+    if (commands.runInt("LoadShaderSource", {Arg::integer(stage.shader), Arg::text(file)}) == 0)
+        throw std::runtime_error("cannot read shader file '" + file + "' (missing, empty or not a file)");
+    commands.run("glCompileShader", {Arg::integer(stage.shader)});
+    stage.compiled = queryInt(commands, "glGetShaderiv", stage.shader, kCompileStatus) == 1;
+    stage.log = commands.runString("GetShaderInfoLog", {Arg::integer(stage.shader)});
+    return stage;
+}
+
+// The program's active uniforms or attributes: "glGetActiveUniform" and "glGetUniformLocation", or the
+// attribute pair, for every index GL counts.
+std::vector<ActiveVariable> listActive(Commands& commands, int32_t program, int32_t countParam,
+                                       const char* activeCommand, const char* locationCommand) {
+    std::vector<ActiveVariable> variables;
+    const int32_t count = queryInt(commands, "glGetProgramiv", program, countParam);
+    for (int32_t index = 0; index < count; ++index) {
+        ActiveVariable variable;
+        int32_t length = 0;
+        commands.run(activeCommand, {Arg::integer(program), Arg::integer(index), Arg::integer(kNameCapacity),
+                                     Arg::intVar(length), Arg::intVar(variable.size), Arg::intVar(variable.type),
+                                     Arg::textVar(variable.name, kNameCapacity)});
+        variable.typeName = commands.constantName(variable.type, "GL_");
+        variable.location = commands.runInt(locationCommand, {Arg::integer(program), Arg::text(variable.name)});
+        variables.push_back(variable);
+    }
+    return variables;
+}
+
+}  // namespace
+
+refhost::CallOutcome Commands::run(const std::string& name, std::vector<Arg> args) {
+    refhost::CallOutcome outcome = host_.call(name, std::move(args));
+    if (!outcome.found) throw std::runtime_error("the plugin has no command '" + name + "' of this form");
+    return outcome;
+}
+
+int32_t Commands::runInt(const std::string& name, std::vector<Arg> args) {
+    return run(name, std::move(args)).intResult.value_or(0);
+}
+
+std::string Commands::runString(const std::string& name, std::vector<Arg> args) {
+    return run(name, std::move(args)).stringResult.value_or("");
+}
+
+std::string Commands::constantName(int32_t value, const std::string& prefix) const {
+    for (const refhost::RegistryEvent& event : host_.registry().events())
+        if (event.op == refhost::RegistryOp::AddIntConstant && event.value == value &&
+            event.name.compare(0, prefix.size(), prefix) == 0)
+            return event.name;
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "0x%04X", static_cast<unsigned>(value));
+    return hex;
+}
+
+ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const std::string& fragmentFile) {
+    ProgramReport report;
+    report.vertex = compileStage(commands, "CreateVertexShader", vertexFile);
+    report.fragment = compileStage(commands, "CreateFragmentShader", fragmentFile);
+    report.program = commands.runInt("glCreateProgram");
+    commands.run("glAttachShader", {Arg::integer(report.program), Arg::integer(report.vertex.shader)});
+    commands.run("glAttachShader", {Arg::integer(report.program), Arg::integer(report.fragment.shader)});
+    commands.run("glLinkProgram", {Arg::integer(report.program)});
+    report.linked = queryInt(commands, "glGetProgramiv", report.program, kLinkStatus) == 1;
+    report.linkLog = commands.runString("GetProgramInfoLog", {Arg::integer(report.program)});
+    std::vector<int32_t> attached(8, 0);
+    report.attachedShaders =
+        commands.runInt("GetAttachedShaders", {Arg::integer(report.program), Arg::intArray(attached, {8})});
+    if (!report.linked) return report;
+    commands.run("glValidateProgram", {Arg::integer(report.program)});
+    report.validated = queryInt(commands, "glGetProgramiv", report.program, kValidateStatus) == 1;
+    report.uniforms =
+        listActive(commands, report.program, kActiveUniforms, "glGetActiveUniform", "glGetUniformLocation");
+    report.attributes =
+        listActive(commands, report.program, kActiveAttributes, "glGetActiveAttrib", "glGetAttribLocation");
+    return report;
+}
+
+}  // namespace shadercheck

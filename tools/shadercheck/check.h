@@ -1,0 +1,57 @@
+// What shadercheck finds out about a shader pair, all of it through the plugin's own commands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reference_host.h"
+
+namespace shadercheck {
+
+struct StageReport {
+    std::string file;
+    int32_t shader = 0;
+    bool compiled = false;
+    std::string log;
+};
+
+struct ActiveVariable {
+    std::string name;
+    int32_t type = 0;
+    std::string typeName;  // the name of the plugin's constant of that value, or the value in hex
+    int32_t size = 0;
+    int32_t location = -1;
+};
+
+struct ProgramReport {
+    StageReport vertex;
+    StageReport fragment;
+    int32_t program = 0;
+    bool linked = false;
+    std::string linkLog;
+    bool validated = false;
+    int32_t attachedShaders = 0;
+    std::vector<ActiveVariable> uniforms;
+    std::vector<ActiveVariable> attributes;
+};
+
+// Runs plugin commands by name, as a host program calls them.
+class Commands {
+public:
+    explicit Commands(refhost::Host& host) : host_(host) {}
+
+    refhost::CallOutcome run(const std::string& name, std::vector<refhost::Arg> args = {});
+    int32_t runInt(const std::string& name, std::vector<refhost::Arg> args = {});
+    std::string runString(const std::string& name, std::vector<refhost::Arg> args);
+    // The name of the integer constant the plugin registered with this value, or the value in hex.
+    std::string constantName(int32_t value, const std::string& prefix) const;
+
+private:
+    refhost::Host& host_;
+};
+
+// Loads, compiles and links the pair, then lists the program's active uniforms and attributes.
+ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const std::string& fragmentFile);
+
+}  // namespace shadercheck

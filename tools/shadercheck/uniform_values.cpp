@@ -1,0 +1,123 @@
+#include "uniform_values.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace shadercheck {
+
+using refhost::Arg;
+
+namespace {
+
+constexpr int32_t kFloat = 0x1406, kFloatVec2 = 0x8B50, kFloatVec3 = 0x8B51, kFloatVec4 = 0x8B52;
+constexpr int32_t kInt = 0x1404, kIntVec2 = 0x8B53, kIntVec3 = 0x8B54, kIntVec4 = 0x8B55;
+constexpr int32_t kBool = 0x8B56, kBoolVec2 = 0x8B57, kBoolVec3 = 0x8B58, kBoolVec4 = 0x8B59;
+constexpr int32_t kFloatMat4 = 0x8B5C;
+constexpr int32_t kSampler1D = 0x8B5D, kSampler2DShadow = 0x8B62;
+
+// How a uniform of this type is set: "glUniformNf" or "glUniformNi" with N components, or a matrix.
+struct Setter {
+    char kind;  // 'f', 'i' or 'm'
+    int components;
+};
+
+bool setterFor(int32_t type, Setter* setter) {
+    switch (type) {
+        case kFloat: *setter = {'f', 1}; return true;
+        case kFloatVec2: *setter = {'f', 2}; return true;
+        case kFloatVec3: *setter = {'f', 3}; return true;
+        case kFloatVec4: *setter = {'f', 4}; return true;
+        case kInt: case kBool: *setter = {'i', 1}; return true;
+        case kIntVec2: case kBoolVec2: *setter = {'i', 2}; return true;
+        case kIntVec3: case kBoolVec3: *setter = {'i', 3}; return true;
+        case kIntVec4: case kBoolVec4: *setter = {'i', 4}; return true;
+        case kFloatMat4: *setter = {'m', 16}; return true;
+        default:
+            if (type >= kSampler1D && type <= kSampler2DShadow) {
+                *setter = {'i', 1};
+                return true;
+            }
+            return false;
+    }
+}
+
+// Array uniforms are listed as "name[0]"; a setting may name them either way.
+bool sameUniform(const std::string& active, const std::string& wanted) {
+    if (active == wanted) return true;
+    const std::string::size_type bracket = active.find('[');
+    return bracket != std::string::npos && active.compare(0, bracket, wanted) == 0 && active.substr(bracket) == "[0]";
+}
+
+void setUniform(Commands& commands, const ActiveVariable& uniform, const std::vector<double>& values) {
+    Setter setter;
+    if (!setterFor(uniform.type, &setter))
+        throw std::invalid_argument("uniform '" + uniform.name + "' has a type (" + uniform.typeName +
+                                    ") that cannot be set here");
+    if (static_cast<int>(values.size()) != setter.components)
+        throw std::invalid_argument("uniform '" + uniform.name + "' (" + uniform.typeName + ") takes " +
+                                    std::to_string(setter.components) + " value(s), not " +
+                                    std::to_string(values.size()));
+    if (setter.kind == 'm') {
+        std::vector<float> matrix(values.begin(), values.end());
+        commands.run("glUniformMatrix4fv", {Arg::integer(uniform.location), Arg::integer(1), Arg::integer(0),
+                                            Arg::floatArray(matrix, {4, 4})});
+        return;
+    }
+    std::vector<Arg> args{Arg::integer(uniform.location)};
+    for (double value : values)
+        args.push_back(setter.kind == 'f' ? Arg::real(value) : Arg::integer(static_cast<int32_t>(value)));
+    commands.run("glUniform" + std::to_string(setter.components) + setter.kind, std::move(args));
+}
+
+const ActiveVariable* findUniform(const ProgramReport& report, const std::string& name) {
+    for (const ActiveVariable& uniform : report.uniforms)
+        if (sameUniform(uniform.name, name)) return &uniform;
+    return nullptr;
+}
+
+// Shaders written for other tools name these differently; whichever the program has is set.
+void applyConventional(Commands& commands, const ProgramReport& report, const FrameInputs& inputs) {
+    for (const char* name : {"resolution", "u_resolution", "iResolution"})
+        if (const ActiveVariable* uniform = findUniform(report, name)) {
+            std::vector<double> values{double(inputs.width), double(inputs.height), 1.0};
+            if (uniform->type == kFloatVec2) values.pop_back();
+            if (uniform->type == kFloatVec2 || uniform->type == kFloatVec3) setUniform(commands, *uniform, values);
+        }
+    for (const char* name : {"time", "u_time", "iTime"})
+        if (const ActiveVariable* uniform = findUniform(report, name))
+            if (uniform->type == kFloat) setUniform(commands, *uniform, {inputs.time});
+}
+
+}  // namespace
+
+UniformSetting parseSetting(const std::string& text) {
+    const std::string::size_type equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+        throw std::invalid_argument("--set wants name=v0[,v1,...], got '" + text + "'");
+    UniformSetting setting{text.substr(0, equals), {}};
+    std::string::size_type start = equals + 1;
+    while (start <= text.size()) {
+        const std::string::size_type comma = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, comma - start);
+        char* end = nullptr;
+        const double value = std::strtod(item.c_str(), &end);
+        if (item.empty() || end != item.c_str() + item.size())
+            throw std::invalid_argument("--set " + setting.name + ": '" + item + "' is not a number");
+        setting.values.push_back(value);
+        start = comma + 1;
+    }
+    return setting;
+}
+
+void applyUniforms(Commands& commands, const ProgramReport& report, const FrameInputs& inputs) {
+    applyConventional(commands, report, inputs);
+    for (const UniformSetting& setting : inputs.settings) {
+        const ActiveVariable* uniform = findUniform(report, setting.name);
+        if (uniform == nullptr)
+            throw std::invalid_argument("--set " + setting.name + ": the program has no active uniform of that name");
+        setUniform(commands, *uniform, setting.values);
+    }
+}
+
+}  // namespace shadercheck
