@@ -1,0 +1,520 @@
+// The program object commands over the recording fake GL: which GL function each command reaches, with
+// which arguments, in which order the parameters are read, and what comes back to the caller.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_gl.h"
+#include "gl/entry_points.h"
+#include "reference_host.h"
+#include "unit/linked_plugin.h"
+
+namespace {
+
+using refhost::Arg;
+using refhost::CallOutcome;
+using refhost::FakeCall;
+using refhost::FakeGl;
+
+constexpr int32_t kInfoLogLength = 0x8B84;
+constexpr int32_t kAttachedShaders = 0x8B85;
+constexpr int32_t kLinkStatus = 0x8B82;
+
+// A value no handler writes, so an untouched variable or element is told apart from a written zero.
+constexpr int32_t kUntouched = 0x5A5A5A5A;
+
+class ProgramCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeGl::instance().reset();
+        host_ = unit::linkedHost();
+        ASSERT_NE(nullptr, host_);
+        ASSERT_TRUE(host_->registerCommands());
+        install();
+    }
+
+    void TearDown() override { FakeGl::instance().reset(); }
+
+    // Hands the fake's current entry points (without the removed ones) to the plugin.
+    static void install() { ASSERT_TRUE(kestrano::prepareEntryPoints(FakeGl::resolve)); }
+
+    CallOutcome call(const std::string& name, std::vector<Arg> args) {
+        CallOutcome outcome = host_->call(name, std::move(args));
+        EXPECT_TRUE(outcome.found) << name;
+        EXPECT_TRUE(outcome.violations.empty()) << name << ": " << joined(outcome.violations);
+        return outcome;
+    }
+
+    static std::string joined(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "; ";
+        return text;
+    }
+
+    // Position of the first trace entry equal to `op`, or the trace's size if none.
+    static std::size_t traceIndex(const CallOutcome& outcome, const std::string& op) {
+        return static_cast<std::size_t>(std::find(outcome.trace.begin(), outcome.trace.end(), op) -
+                                        outcome.trace.begin());
+    }
+
+    static bool traced(const CallOutcome& outcome, const std::string& op) {
+        return traceIndex(outcome, op) < outcome.trace.size();
+    }
+
+    // Whether any operation that hands something to the caller appears in the trace.
+    static bool wroteAnything(const CallOutcome& outcome) {
+        for (const std::string& op : outcome.trace)
+            if (op.rfind("Set", 0) == 0) return true;
+        return false;
+    }
+
+    static std::vector<int64_t> integers(const FakeCall& call) {
+        std::vector<int64_t> values;
+        for (const refhost::FakeValue& value : call.args)
+            if (value.kind == refhost::FakeValue::Kind::Int) values.push_back(value.i);
+        return values;
+    }
+
+    std::unique_ptr<refhost::Host> host_;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// One name in, nothing back
+
+struct NameCase {
+    const char* command;
+    const char* entryPoint;
+    int32_t argument;
+    int64_t received;  // as GL sees it: the same 32-bit pattern, unsigned
+};
+
+class ProgramNameCommands : public ProgramCommands, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(ProgramNameCommands, PassTheNameUnchangedAndHandNothingBack) {
+    const NameCase& c = GetParam();
+    const CallOutcome outcome = call(c.command, {Arg::integer(c.argument)});
+
+    const auto& calls = FakeGl::instance().calls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(std::string(c.entryPoint), calls[0].name);
+    EXPECT_EQ(std::vector<int64_t>{c.received}, integers(calls[0]));
+    EXPECT_FALSE(outcome.intResult.has_value());
+    EXPECT_FALSE(outcome.stringResult.has_value());
+    EXPECT_EQ(std::vector<std::string>{"GetIntParam(1)"}, outcome.trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramNameCommands,
+                         ::testing::Values(NameCase{"glDeleteProgram", "glDeleteProgram", 7, 7},
+                                           NameCase{"glValidateProgram", "glValidateProgram", 12, 12},
+                                           NameCase{"glLinkProgram", "glLinkProgram", 3, 3},
+                                           NameCase{"glUseProgram", "glUseProgram", 5, 5},
+                                           NameCase{"glUseProgram", "glUseProgram", 0, 0},
+                                           NameCase{"glLinkProgram", "glLinkProgram", -1, 0xFFFFFFFF},
+                                           NameCase{"glDeleteProgram", "glDeleteProgram", INT32_MIN,
+                                                    0x80000000}));
+
+// ---------------------------------------------------------------------------------------------------------
+// Create and test
+
+TEST_F(ProgramCommands, CreateProgramReturnsGlsNameAsTheSame32BitPattern) {
+    struct Case {
+        int64_t created;
+        int32_t result;
+    };
+    for (const Case c : {Case{1, 1}, Case{42, 42}, Case{0, 0}, Case{0x80000001, INT32_MIN + 1}}) {
+        FakeGl::instance().reset();
+        FakeGl::instance().on("glCreateProgram", [&](const FakeCall&) { return c.created; });
+        install();
+        const CallOutcome outcome = call("glCreateProgram", {});
+        EXPECT_EQ(1u, FakeGl::instance().callsTo("glCreateProgram").size());
+        ASSERT_TRUE(outcome.intResult.has_value());
+        EXPECT_EQ(c.result, *outcome.intResult) << c.created;
+    }
+}
+
+TEST_F(ProgramCommands, IsProgramAnswersOneOrZeroFromTheLowEightBits) {
+    struct Case {
+        int64_t glAnswer;
+        int32_t result;
+    };
+    for (const Case c : {Case{1, 1}, Case{0, 0}, Case{0x2A, 1}, Case{0xFF, 1}, Case{0x100, 0}, Case{0x101, 1}}) {
+        FakeGl::instance().reset();
+        FakeGl::instance().on("glIsProgram", [&](const FakeCall&) { return c.glAnswer; });
+        install();
+        const CallOutcome outcome = call("glIsProgram", {Arg::integer(9)});
+        const auto calls = FakeGl::instance().callsTo("glIsProgram");
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(std::vector<int64_t>{9}, integers(calls[0]));
+        ASSERT_TRUE(outcome.intResult.has_value());
+        EXPECT_EQ(c.result, *outcome.intResult) << c.glAnswer;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Attach and detach
+
+class ProgramShaderCommands : public ProgramCommands, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramShaderCommands, ReadTheShaderFirstAndPassProgramThenShader) {
+    const std::string command = GetParam();
+    const CallOutcome outcome = call(command, {Arg::integer(4), Arg::integer(11)});
+
+    const auto& calls = FakeGl::instance().calls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(command, calls[0].name);
+    EXPECT_EQ((std::vector<int64_t>{4, 11}), integers(calls[0]));
+    EXPECT_EQ((std::vector<std::string>{"GetIntParam(1)", "GetIntParam(2)"}), outcome.trace);
+    EXPECT_FALSE(outcome.intResult.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramShaderCommands, ::testing::Values("glAttachShader", "glDetachShader"));
+
+// ---------------------------------------------------------------------------------------------------------
+// glGetProgramiv
+
+TEST_F(ProgramCommands, GetProgramivReadsPnameBeforeProgramAndPassesThemInGlsOrder) {
+    int32_t params = kUntouched;
+    const CallOutcome outcome = call("glGetProgramiv", {Arg::integer(6), Arg::integer(kLinkStatus), Arg::intVar(params)});
+
+    const auto calls = FakeGl::instance().callsTo("glGetProgramiv");
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ((std::vector<int64_t>{6, kLinkStatus}), integers(calls[0]));
+    EXPECT_NE(nullptr, calls[0].args.at(2).p);
+    EXPECT_LT(traceIndex(outcome, "GetIntParam(2)"), traceIndex(outcome, "GetIntParam(3)"));
+    EXPECT_TRUE(traced(outcome, "GetIntParam(3)"));
+}
+
+TEST_F(ProgramCommands, GetProgramivHandsBackOnlyTheFirstOfTheValuesGlWrites) {
+    std::vector<int32_t> seenOnEntry;
+    FakeGl::instance().on("glGetProgramiv", [&](const FakeCall& c) {
+        int32_t* out = c.pointer<int32_t>(2);
+        seenOnEntry.assign(out, out + 4);
+        out[0] = 64;
+        out[1] = -5;
+        out[2] = 1000;
+        return 0;
+    });
+    install();
+    int32_t params = kUntouched;
+    const CallOutcome outcome =
+        call("glGetProgramiv", {Arg::integer(6), Arg::integer(0x8D36), Arg::intVar(params)});
+
+    EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 0}), seenOnEntry);
+    EXPECT_EQ(64, params);
+    EXPECT_TRUE(traced(outcome, "TypeElement(-253)"));
+    EXPECT_TRUE(traced(outcome, "TypeByRef"));
+    EXPECT_TRUE(traced(outcome, "SetParamData(1)"));
+    EXPECT_FALSE(outcome.intResult.has_value());
+}
+
+TEST_F(ProgramCommands, GetProgramivOfAPnameGlWritesNothingForHandsBackZero) {
+    int32_t params = kUntouched;
+    call("glGetProgramiv", {Arg::integer(6), Arg::integer(0x1234), Arg::intVar(params)});
+    EXPECT_EQ(1u, FakeGl::instance().callsTo("glGetProgramiv").size());
+    EXPECT_EQ(0, params);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// GetAttachedShaders
+
+// A fake program `program` with `names` attached: glIsProgram knows only it, glGetProgramiv reports the count
+// (or `reportedCount`), glGetAttachedShaders writes as many names as it is allowed and reports the count.
+struct AttachedFake {
+    int64_t program = 0;
+    std::vector<int32_t> names;
+    int32_t reportedCount = -1;  // what glGetProgramiv answers; the number of names when negative
+
+    void install() const {
+        FakeGl& fake = FakeGl::instance();
+        const AttachedFake self = *this;
+        fake.on("glIsProgram", [self](const FakeCall& c) { return c.args.at(0).i == self.program ? 1 : 0; });
+        fake.on("glGetProgramiv", [self](const FakeCall& c) {
+            if (c.args.at(1).i == kAttachedShaders)
+                *c.pointer<int32_t>(2) =
+                    self.reportedCount < 0 ? static_cast<int32_t>(self.names.size()) : self.reportedCount;
+            return 0;
+        });
+        fake.on("glGetAttachedShaders", [self](const FakeCall& c) {
+            const auto maxCount = static_cast<std::size_t>(c.args.at(1).i);
+            const std::size_t n = std::min(maxCount, self.names.size());
+            std::memcpy(c.pointer<int32_t>(3), self.names.data(), n * sizeof(int32_t));
+            *c.pointer<int32_t>(2) = static_cast<int32_t>(n);
+            return 0;
+        });
+    }
+};
+
+struct AttachedCase {
+    const char* label;
+    std::vector<int32_t> attached;
+    int32_t arraySize;
+    std::vector<int32_t> expectedArray;
+};
+
+class GetAttachedShadersCases : public ProgramCommands, public ::testing::WithParamInterface<AttachedCase> {};
+
+TEST_P(GetAttachedShadersCases, WritesAtMostTheArraySizeInGlsOrderAndAnswersGlsCount) {
+    const AttachedCase& c = GetParam();
+    AttachedFake{5, c.attached}.install();
+    install();
+    std::vector<int32_t> shaders(static_cast<std::size_t>(c.arraySize), kUntouched);
+    const CallOutcome outcome = call("GetAttachedShaders", {Arg::integer(5), Arg::intArray(shaders, {c.arraySize})});
+
+    ASSERT_TRUE(outcome.intResult.has_value());
+    EXPECT_EQ(static_cast<int32_t>(c.attached.size()), *outcome.intResult);
+    EXPECT_EQ(c.expectedArray, shaders);
+    EXPECT_TRUE(traced(outcome, "GetArrayDimension(1,0)"));
+    const auto lists = FakeGl::instance().callsTo("glGetAttachedShaders");
+    ASSERT_EQ(1u, lists.size());
+    // GL may write every attached name: its room is the count it reported, whatever the caller's array holds.
+    EXPECT_EQ((std::vector<int64_t>{5, static_cast<int64_t>(c.attached.size())}), integers(lists[0]));
+}
+
+const int32_t U = kUntouched;
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, GetAttachedShadersCases,
+    ::testing::Values(AttachedCase{"ArrayLargerThanList", {31, 17, 23}, 5, {31, 17, 23, U, U}},
+                      AttachedCase{"ArrayExactlyTheList", {8, 9}, 2, {8, 9}},
+                      AttachedCase{"ArraySmallerThanList", {31, 17, 23}, 2, {31, 17}},
+                      AttachedCase{"OneElementArray", {40, 41}, 1, {40}},
+                      AttachedCase{"EmptyArray", {40, 41}, 0, {}},
+                      AttachedCase{"MoreThanTheStackScratchHolds",
+                                   {101, 102, 103, 104, 105, 106, 107, 108, 109, 110,
+                                    111, 112, 113, 114, 115, 116, 117, 118, 119, 120},
+                                   20,
+                                   {101, 102, 103, 104, 105, 106, 107, 108, 109, 110,
+                                    111, 112, 113, 114, 115, 116, 117, 118, 119, 120}},
+                      AttachedCase{"HeapScratchIntoSmallArray",
+                                   {101, 102, 103, 104, 105, 106, 107, 108, 109, 110,
+                                    111, 112, 113, 114, 115, 116, 117, 118},
+                                   3,
+                                   {101, 102, 103}}),
+    [](const ::testing::TestParamInfo<AttachedCase>& info) { return std::string(info.param.label); });
+
+TEST_F(ProgramCommands, GetAttachedShadersAsksGlForTheCountThroughAZeroedBlock) {
+    std::vector<int32_t> seenOnEntry;
+    std::vector<int64_t> scratchOnEntry;
+    FakeGl::instance().on("glIsProgram", [](const FakeCall&) { return 1; });
+    FakeGl::instance().on("glGetProgramiv", [&](const FakeCall& c) {
+        int32_t* out = c.pointer<int32_t>(2);
+        seenOnEntry.assign(out, out + 4);
+        out[0] = 2;
+        out[1] = 77;  // a newer GL's extra values must not count
+        return 0;
+    });
+    FakeGl::instance().on("glGetAttachedShaders", [&](const FakeCall& c) {
+        const int32_t* names = c.pointer<int32_t>(3);
+        scratchOnEntry.assign(names, names + 2);
+        *c.pointer<int32_t>(2) = 0;  // a GL that lists nothing hands nothing back
+        return 0;
+    });
+    install();
+    std::vector<int32_t> shaders(2, kUntouched);
+    const CallOutcome outcome = call("GetAttachedShaders", {Arg::integer(3), Arg::intArray(shaders, {2})});
+
+    EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 0}), seenOnEntry);
+    EXPECT_EQ((std::vector<int64_t>{0, 0}), scratchOnEntry);
+    const auto queries = FakeGl::instance().callsTo("glGetProgramiv");
+    ASSERT_EQ(1u, queries.size());
+    EXPECT_EQ((std::vector<int64_t>{3, kAttachedShaders}), integers(queries[0]));
+    ASSERT_TRUE(outcome.intResult.has_value());
+    EXPECT_EQ(0, *outcome.intResult);
+    EXPECT_EQ((std::vector<int32_t>{U, U}), shaders);
+}
+
+TEST_F(ProgramCommands, GetAttachedShadersWritesNoMoreThanGlHasRoomForWhenGlOverstatesItsCount) {
+    FakeGl::instance().on("glIsProgram", [](const FakeCall&) { return 1; });
+    FakeGl::instance().on("glGetProgramiv", [](const FakeCall& c) {
+        *c.pointer<int32_t>(2) = 2;
+        return 0;
+    });
+    FakeGl::instance().on("glGetAttachedShaders", [](const FakeCall& c) {
+        int32_t* names = c.pointer<int32_t>(3);
+        names[0] = 61;
+        names[1] = 62;
+        *c.pointer<int32_t>(2) = 9;
+        return 0;
+    });
+    install();
+    std::vector<int32_t> shaders(5, kUntouched);
+    const CallOutcome outcome = call("GetAttachedShaders", {Arg::integer(3), Arg::intArray(shaders, {5})});
+
+    ASSERT_TRUE(outcome.intResult.has_value());
+    EXPECT_EQ(9, *outcome.intResult);
+    EXPECT_EQ((std::vector<int32_t>{61, 62, U, U, U}), shaders);
+}
+
+TEST_F(ProgramCommands, GetAttachedShadersOfANameThatIsNoProgramAnswersZeroAndAsksGlNothingMore) {
+    AttachedFake{5, {31, 17}}.install();
+    install();
+    std::vector<int32_t> shaders(3, kUntouched);
+    const CallOutcome outcome = call("GetAttachedShaders", {Arg::integer(6), Arg::intArray(shaders, {3})});
+
+    ASSERT_TRUE(outcome.intResult.has_value());
+    EXPECT_EQ(0, *outcome.intResult);
+    EXPECT_EQ((std::vector<int32_t>{U, U, U}), shaders);
+    EXPECT_EQ(1u, FakeGl::instance().callsTo("glIsProgram").size());
+    EXPECT_EQ(1u, FakeGl::instance().calls().size());
+    EXPECT_FALSE(traced(outcome, "SetParamData(1)"));
+}
+
+TEST_F(ProgramCommands, GetAttachedShadersOfAProgramWithNoneAttachedLeavesTheArrayAlone) {
+    for (const int32_t reported : {0, -3}) {
+        FakeGl::instance().reset();
+        AttachedFake fake{5, {}};
+        fake.reportedCount = reported;
+        fake.install();
+        install();
+        std::vector<int32_t> shaders(2, kUntouched);
+        const CallOutcome outcome = call("GetAttachedShaders", {Arg::integer(5), Arg::intArray(shaders, {2})});
+
+        ASSERT_TRUE(outcome.intResult.has_value());
+        EXPECT_EQ(0, *outcome.intResult) << reported;
+        EXPECT_EQ((std::vector<int32_t>{U, U}), shaders);
+        EXPECT_TRUE(FakeGl::instance().callsTo("glGetAttachedShaders").empty());
+        EXPECT_FALSE(traced(outcome, "SetParamData(1)"));
+    }
+}
+
+TEST_F(ProgramCommands, GetAttachedShadersReadsTheProgramFromIndexTwo) {
+    AttachedFake{8, {70}}.install();
+    install();
+    std::vector<int32_t> shaders(1, kUntouched);
+    const CallOutcome outcome = call("GetAttachedShaders", {Arg::integer(8), Arg::intArray(shaders, {1})});
+
+    EXPECT_TRUE(traced(outcome, "GetIntParam(2)"));
+    EXPECT_EQ(std::vector<int32_t>{70}, shaders);
+    EXPECT_TRUE(traced(outcome, "TypeElement(-253)"));
+    EXPECT_TRUE(traced(outcome, "SetParamData(1)"));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// GetProgramInfoLog
+
+// glGetProgramiv reports `length` for the log; glGetProgramInfoLog writes `text` (at most its capacity).
+void installLog(int32_t length, std::string text, std::vector<char>* bufferOnEntry = nullptr) {
+    FakeGl& fake = FakeGl::instance();
+    fake.on("glGetProgramiv", [length](const FakeCall& c) {
+        if (c.args.at(1).i == kInfoLogLength) *c.pointer<int32_t>(2) = length;
+        return 0;
+    });
+    fake.on("glGetProgramInfoLog", [text, bufferOnEntry](const FakeCall& c) {
+        char* buffer = c.pointer<char>(3);
+        const auto capacity = static_cast<std::size_t>(c.args.at(1).i);
+        if (bufferOnEntry != nullptr) bufferOnEntry->assign(buffer, buffer + capacity + 1);
+        std::memcpy(buffer, text.data(), std::min(capacity, text.size()));
+        return 0;
+    });
+}
+
+TEST_F(ProgramCommands, GetProgramInfoLogFetchesWithTheReportedLengthAsCapacityIntoAZeroedBuffer) {
+    std::vector<char> bufferOnEntry;
+    installLog(12, std::string("link failed", 12), &bufferOnEntry);
+    install();
+    const CallOutcome outcome = call("GetProgramInfoLog", {Arg::integer(4)});
+
+    const auto queries = FakeGl::instance().callsTo("glGetProgramiv");
+    ASSERT_EQ(1u, queries.size());
+    EXPECT_EQ((std::vector<int64_t>{4, kInfoLogLength}), integers(queries[0]));
+    const auto fetches = FakeGl::instance().callsTo("glGetProgramInfoLog");
+    ASSERT_EQ(1u, fetches.size());
+    EXPECT_EQ((std::vector<int64_t>{4, 12}), integers(fetches[0]));
+    EXPECT_EQ(nullptr, fetches[0].args.at(2).p);
+    EXPECT_EQ(std::vector<char>(13, '\0'), bufferOnEntry);
+    ASSERT_TRUE(outcome.stringResult.has_value());
+    EXPECT_EQ("link failed", *outcome.stringResult);
+    EXPECT_TRUE(FakeGl::instance().callsTo("glIsProgram").empty());
+    EXPECT_EQ((std::vector<std::string>{"GetIntParam(1)", "SetStringResult"}), outcome.trace);
+}
+
+TEST_F(ProgramCommands, GetProgramInfoLogEndsTheTextEvenWhenGlFillsTheWholeCapacity) {
+    installLog(5, "ABCDEFGH");
+    install();
+    const CallOutcome outcome = call("GetProgramInfoLog", {Arg::integer(4)});
+    ASSERT_TRUE(outcome.stringResult.has_value());
+    EXPECT_EQ("ABCDE", *outcome.stringResult);
+}
+
+TEST_F(ProgramCommands, GetProgramInfoLogOfNoTextSetsNoResult) {
+    for (const int32_t length : {0, -1, INT32_MIN}) {
+        FakeGl::instance().reset();
+        installLog(length, "unused");
+        install();
+        const CallOutcome outcome = call("GetProgramInfoLog", {Arg::integer(4)});
+        EXPECT_FALSE(outcome.stringResult.has_value()) << length;
+        EXPECT_EQ(1u, FakeGl::instance().callsTo("glGetProgramiv").size());
+        EXPECT_TRUE(FakeGl::instance().callsTo("glGetProgramInfoLog").empty()) << length;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Entry points the context lacks
+
+struct MissingCase {
+    const char* label;
+    const char* command;
+    const char* removed;
+};
+
+class MissingEntryPoint : public ProgramCommands, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingEntryPoint, MakesNoGlCallAndHandsNothingBack) {
+    const MissingCase& c = GetParam();
+    // Every entry point answers as a real GL would, so only the missing one can keep the command quiet.
+    AttachedFake{5, {31, 17}}.install();
+    FakeGl::instance().on("glCreateProgram", [](const FakeCall&) { return 5; });
+    FakeGl::instance().on("glGetProgramInfoLog", [](const FakeCall& c) {
+        std::memcpy(c.pointer<char>(3), "x", 1);
+        return 0;
+    });
+    FakeGl::instance().remove(c.removed);
+    install();
+
+    const std::string command = c.command;
+    int32_t variable = kUntouched;
+    std::vector<int32_t> shaders(2, kUntouched);
+    std::vector<Arg> args;
+    if (command == "glAttachShader" || command == "glDetachShader") {
+        args = {Arg::integer(5), Arg::integer(31)};
+    } else if (command == "glGetProgramiv") {
+        args = {Arg::integer(5), Arg::integer(kAttachedShaders), Arg::intVar(variable)};
+    } else if (command == "GetAttachedShaders") {
+        args = {Arg::integer(5), Arg::intArray(shaders, {2})};
+    } else if (command != "glCreateProgram") {
+        args = {Arg::integer(5)};
+    }
+    const CallOutcome outcome = call(command, std::move(args));
+
+    EXPECT_TRUE(FakeGl::instance().calls().empty()) << FakeGl::instance().calls().front().name;
+    EXPECT_FALSE(outcome.intResult.has_value());
+    EXPECT_FALSE(outcome.stringResult.has_value());
+    EXPECT_FALSE(wroteAnything(outcome)) << joined(outcome.trace);
+    EXPECT_EQ(kUntouched, variable);
+    EXPECT_EQ((std::vector<int32_t>{U, U}), shaders);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, MissingEntryPoint,
+    ::testing::Values(MissingCase{"Create", "glCreateProgram", "glCreateProgram"},
+                      MissingCase{"Delete", "glDeleteProgram", "glDeleteProgram"},
+                      MissingCase{"IsProgram", "glIsProgram", "glIsProgram"},
+                      MissingCase{"Validate", "glValidateProgram", "glValidateProgram"},
+                      MissingCase{"Link", "glLinkProgram", "glLinkProgram"},
+                      MissingCase{"Use", "glUseProgram", "glUseProgram"},
+                      MissingCase{"Attach", "glAttachShader", "glAttachShader"},
+                      MissingCase{"Detach", "glDetachShader", "glDetachShader"},
+                      MissingCase{"GetProgramiv", "glGetProgramiv", "glGetProgramiv"},
+                      MissingCase{"ListWithoutIsProgram", "GetAttachedShaders", "glIsProgram"},
+                      MissingCase{"ListWithoutGetProgramiv", "GetAttachedShaders", "glGetProgramiv"},
+                      MissingCase{"ListWithoutGetAttachedShaders", "GetAttachedShaders", "glGetAttachedShaders"},
+                      MissingCase{"LogWithoutGetProgramiv", "GetProgramInfoLog", "glGetProgramiv"},
+                      MissingCase{"LogWithoutGetProgramInfoLog", "GetProgramInfoLog", "glGetProgramInfoLog"}),
+    [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
