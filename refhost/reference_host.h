@@ -51,6 +51,7 @@ struct CommandSpec {
 class Registry {
 public:
     Registry();
+    ~Registry();
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
@@ -150,6 +151,10 @@ private:
     explicit Host(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+// The plugin library built beside the running program: kestrano_glsl.dll (Windows) or libkestrano_glsl.so
+// (Linux) in the directory of the executable.
+std::string pluginLibraryPath();
 
 // ---------------------------------------------------------------------------------------------------------
 // GL contexts
