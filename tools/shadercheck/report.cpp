@@ -25,11 +25,14 @@ void printLog(std::ostream& out, const std::string& log) {
 void printTable(std::ostream& out, const char* title, const std::vector<ActiveVariable>& variables) {
     out << title << " (" << variables.size() << ")\n";
     if (variables.empty()) return;
-    out << "  " << std::left << std::setw(24) << "name" << std::setw(22) << "type" << std::setw(6) << "size"
+    size_t nameWidth = 4;
+    for (const ActiveVariable& v : variables) nameWidth = std::max(nameWidth, v.name.size());
+    const int width = static_cast<int>(nameWidth) + 2;
+    out << "  " << std::left << std::setw(width) << "name" << std::setw(22) << "type" << std::setw(6) << "size"
         << "location\n";
     for (const ActiveVariable& v : variables)
-        out << "  " << std::left << std::setw(24) << v.name << std::setw(22) << v.typeName << std::setw(6) << v.size
-            << v.location << "\n";
+        out << "  " << std::left << std::setw(width) << v.name << std::setw(22) << v.typeName << std::setw(6)
+            << v.size << v.location << "\n";
 }
 
 std::string jsonString(const std::string& text) {
