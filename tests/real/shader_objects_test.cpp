@@ -1,0 +1,237 @@
+// The shader object commands through the built library on a real GL context: shaders of each type, their
+// names tested and queried, compiled, read back and deleted.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "real/real_gl.h"
+
+namespace {
+
+using refhost::Arg;
+using refhost::CallOutcome;
+
+constexpr int32_t kVertexType = 35633;
+constexpr int32_t kFragmentType = 35632;
+constexpr int32_t kShaderType = 0x8B4F;
+constexpr int32_t kDeleteStatus = 0x8B80;
+constexpr int32_t kCompileStatus = 0x8B81;
+constexpr int32_t kInfoLogLength = 0x8B84;
+constexpr int32_t kShaderSourceLength = 0x8B88;
+constexpr realgl::GLenum kNoError = 0;
+constexpr realgl::GLenum kInvalidEnum = 0x0500;
+
+// A value no handler writes, so an untouched variable is told apart from a written zero.
+constexpr int32_t kUntouched = 0x5A5A5A5A;
+
+constexpr char kVertexSource[] = "#version 110\nvoid main(){ gl_Position = gl_Vertex; }\n";
+constexpr char kFragmentSource[] = "#version 110\nvoid main(){ gl_FragColor = vec4(1.0, 0.5, 0.0, 1.0); }\n";
+constexpr char kBrokenSource[] = "#version 110\nvoid main(){ gl_Position = undeclared_thing; }\n";
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "; ";
+    return text;
+}
+
+class ShaderObjects : public realgl::RealGlTest {
+protected:
+    void TearDown() override {
+        for (const int32_t shader : made_) realgl::host().call("glDeleteShader", {Arg::integer(shader)});
+        realgl::clearGlErrors();
+    }
+
+    CallOutcome call(const std::string& name, std::vector<Arg> args) {
+        CallOutcome outcome = realgl::host().call(name, std::move(args));
+        EXPECT_TRUE(outcome.found) << name;
+        EXPECT_TRUE(outcome.violations.empty()) << name << ": " << joined(outcome.violations);
+        return outcome;
+    }
+
+    // A new shader, deleted when the test ends.
+    int32_t make(const std::string& command, std::vector<Arg> args = {}) {
+        const CallOutcome outcome = call(command, std::move(args));
+        EXPECT_TRUE(outcome.intResult.has_value()) << command;
+        const int32_t shader = outcome.intResult.value_or(0);
+        if (shader != 0) made_.push_back(shader);
+        return shader;
+    }
+
+    int32_t shaderiv(int32_t shader, int32_t pname) {
+        int32_t value = kUntouched;
+        const CallOutcome outcome = call("glGetShaderiv", {Arg::integer(shader), Arg::integer(pname), Arg::intVar(value)});
+        EXPECT_FALSE(outcome.intResult.has_value());
+        return value;
+    }
+
+    int32_t isShader(int32_t name) {
+        const CallOutcome outcome = call("glIsShader", {Arg::integer(name)});
+        EXPECT_TRUE(outcome.intResult.has_value());
+        return outcome.intResult.value_or(-1);
+    }
+
+    void compile(int32_t shader, const std::string& source) {
+        call("ShaderSource", {Arg::integer(shader), Arg::text(source)});
+        call("glCompileShader", {Arg::integer(shader)});
+    }
+
+    std::vector<int32_t> made_;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Creating
+
+struct CreateCase {
+    const char* command;
+    std::vector<int32_t> arguments;
+    int32_t type;
+};
+
+TEST_F(ShaderObjects, EachCreateCommandMakesAShaderOfItsType) {
+    const CreateCase cases[] = {
+        {"CreateVertexShader", {}, kVertexType},
+        {"CreateFragmentShader", {}, kFragmentType},
+        {"glCreateShader", {0x8B31}, kVertexType},
+        {"glCreateShader", {0x8B30}, kFragmentType},
+    };
+    std::vector<int32_t> names;
+    for (const CreateCase& c : cases) {
+        std::vector<Arg> args;
+        for (const int32_t value : c.arguments) args.push_back(Arg::integer(value));
+        const int32_t shader = make(c.command, std::move(args));
+        EXPECT_NE(0, shader) << c.command;
+        EXPECT_EQ(1, isShader(shader)) << c.command;
+        EXPECT_EQ(c.type, shaderiv(shader, kShaderType)) << c.command;
+        EXPECT_EQ(kNoError, realgl::glError()) << c.command;
+        for (const int32_t earlier : names) EXPECT_NE(earlier, shader) << c.command;
+        names.push_back(shader);
+    }
+}
+
+TEST_F(ShaderObjects, CreateShaderPassesATypeGlRejectsUnchanged) {
+    const CallOutcome outcome = call("glCreateShader", {Arg::integer(0)});
+    ASSERT_TRUE(outcome.intResult.has_value());
+    EXPECT_EQ(0, *outcome.intResult);
+    EXPECT_EQ(kInvalidEnum, realgl::glError());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Testing, compiling, deleting
+
+TEST_F(ShaderObjects, IsShaderKnowsOnlyLiveShaders) {
+    const int32_t shader = make("CreateVertexShader");
+    const CallOutcome program = call("glCreateProgram", {});
+    ASSERT_TRUE(program.intResult.has_value());
+    ASSERT_NE(0, *program.intResult);
+
+    EXPECT_EQ(1, isShader(shader));
+    EXPECT_EQ(0, isShader(0));
+    EXPECT_EQ(0, isShader(*program.intResult));
+    call("glDeleteProgram", {Arg::integer(*program.intResult)});
+
+    call("glDeleteShader", {Arg::integer(shader)});
+    made_.clear();
+    EXPECT_EQ(0, isShader(shader));
+    EXPECT_EQ(kNoError, realgl::glError());
+}
+
+struct StatusCase {
+    const char* label;
+    const char* command;
+    const char* source;
+    int32_t status;
+};
+
+TEST_F(ShaderObjects, CompileStatusTellsACompiledShaderFromABrokenOne) {
+    const StatusCase cases[] = {
+        {"vertex", "CreateVertexShader", kVertexSource, 1},
+        {"fragment", "CreateFragmentShader", kFragmentSource, 1},
+        {"broken vertex", "CreateVertexShader", kBrokenSource, 0},
+        {"fragment text in a vertex shader", "CreateVertexShader", kFragmentSource, 0},
+    };
+    for (const StatusCase& c : cases) {
+        const int32_t shader = make(c.command);
+        EXPECT_EQ(0, shaderiv(shader, kCompileStatus)) << c.label << ": not compiled yet";
+        compile(shader, c.source);
+        EXPECT_EQ(c.status, shaderiv(shader, kCompileStatus)) << c.label;
+        EXPECT_EQ(kNoError, realgl::glError()) << c.label;
+    }
+}
+
+TEST_F(ShaderObjects, GetShaderivAnswersZeroForAPnameGlDoesNotKnow) {
+    const int32_t shader = make("CreateFragmentShader");
+    compile(shader, kFragmentSource);
+    EXPECT_EQ(0, shaderiv(shader, 0x1234));
+    EXPECT_EQ(kInvalidEnum, realgl::glError());
+    EXPECT_EQ(0, shaderiv(shader, kDeleteStatus));
+    EXPECT_EQ(kNoError, realgl::glError());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// GetShaderSource
+
+TEST_F(ShaderObjects, GetShaderSourceHandsBackExactlyTheSourceGlHolds) {
+    const std::string sources[] = {
+        "attribute vec4 p;",  // GL reports 18 for these 17 characters
+        kVertexSource,
+        "#version 110\r\n// kept as given\r\nvoid main(){}\r\n",
+        "x",
+    };
+    for (const std::string& source : sources) {
+        const int32_t shader = make("CreateVertexShader");
+        call("ShaderSource", {Arg::integer(shader), Arg::text(source)});
+        EXPECT_EQ(static_cast<int32_t>(source.size()) + 1, shaderiv(shader, kShaderSourceLength));
+
+        const CallOutcome outcome = call("GetShaderSource", {Arg::integer(shader)});
+        ASSERT_TRUE(outcome.stringResult.has_value()) << source;
+        EXPECT_EQ(source, *outcome.stringResult);
+        EXPECT_FALSE(outcome.intResult.has_value());
+    }
+    EXPECT_EQ(18, shaderiv(made_.front(), kShaderSourceLength));
+}
+
+TEST_F(ShaderObjects, GetShaderSourceOfAShaderWithoutSourceHasNoResult) {
+    const int32_t shader = make("CreateVertexShader");
+    const CallOutcome outcome = call("GetShaderSource", {Arg::integer(shader)});
+    EXPECT_FALSE(outcome.stringResult.has_value());
+    EXPECT_EQ(kNoError, realgl::glError());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// GetShaderInfoLog
+
+TEST_F(ShaderObjects, GetShaderInfoLogOfAFailedCompileHandsBackTheWholeLog) {
+    const int32_t shader = make("CreateVertexShader");
+    compile(shader, kBrokenSource);
+    ASSERT_EQ(0, shaderiv(shader, kCompileStatus));
+
+    const CallOutcome outcome = call("GetShaderInfoLog", {Arg::integer(shader)});
+    ASSERT_TRUE(outcome.stringResult.has_value());
+    EXPECT_FALSE(outcome.stringResult->empty());
+    EXPECT_EQ(shaderiv(shader, kInfoLogLength), static_cast<int32_t>(outcome.stringResult->size()) + 1);
+    EXPECT_NE(std::string::npos, outcome.stringResult->find("undeclared_thing")) << *outcome.stringResult;
+    EXPECT_EQ(kNoError, realgl::glError());
+}
+
+// A name that is no shader must not reach the GL functions that would record an error for it.
+TEST_F(ShaderObjects, TextCommandsOnANameThatIsNoShaderHaveNoResultAndLeaveNoGlError) {
+    const CallOutcome program = call("glCreateProgram", {});
+    ASSERT_TRUE(program.intResult.has_value());
+    const int32_t deleted = make("CreateFragmentShader");
+    call("glDeleteShader", {Arg::integer(deleted)});
+    made_.clear();
+
+    for (const char* command : {"GetShaderInfoLog", "GetShaderSource"}) {
+        for (const int32_t name : {0, *program.intResult, deleted, 0x7FFF0000}) {
+            const CallOutcome outcome = call(command, {Arg::integer(name)});
+            EXPECT_FALSE(outcome.stringResult.has_value()) << command << " " << name;
+            EXPECT_EQ(kNoError, realgl::glError()) << command << " " << name;
+        }
+    }
+    call("glDeleteProgram", {Arg::integer(*program.intResult)});
+}
+
+}  // namespace
