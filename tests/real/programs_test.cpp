@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,8 @@ struct FailedLinkCase {
     const char* vertexSource;
     const char* fragmentSource;
 };
+
+void PrintTo(const FailedLinkCase& c, std::ostream* os) { *os << c.label; }
 
 class FailedLink : public Programs, public ::testing::WithParamInterface<FailedLinkCase> {};
 

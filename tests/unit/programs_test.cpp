@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ struct NameCase {
     int32_t argument;
     int64_t received;  // as GL sees it: the same 32-bit pattern, unsigned
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.command << "(" << c.argument << ")"; }
 
 class ProgramNameCommands : public ProgramCommands, public ::testing::WithParamInterface<NameCase> {};
 
@@ -255,6 +258,8 @@ struct AttachedCase {
     int32_t arraySize;
     std::vector<int32_t> expectedArray;
 };
+
+void PrintTo(const AttachedCase& c, std::ostream* os) { *os << c.label; }
 
 class GetAttachedShadersCases : public ProgramCommands, public ::testing::WithParamInterface<AttachedCase> {};
 
@@ -461,6 +466,8 @@ struct MissingCase {
     const char* command;
     const char* removed;
 };
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.command << " without " << c.removed; }
 
 class MissingEntryPoint : public ProgramCommands, public ::testing::WithParamInterface<MissingCase> {};
 
