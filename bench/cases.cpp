@@ -1,0 +1,329 @@
+#include "cases.h"
+
+#include <unistd.h>
+
+namespace bench {
+
+using kestrano::gl;
+using kestrano::GLenum;
+using kestrano::GLfloat;
+using kestrano::GLsizei;
+using refhost::FastCall;
+
+namespace {
+
+constexpr GLenum kVertexShader = 0x8B31;
+constexpr GLenum kFragmentShader = 0x8B30;
+constexpr GLenum kCompileStatus = 0x8B81;
+constexpr GLenum kLinkStatus = 0x8B82;
+constexpr GLenum kInfoLogLength = 0x8B84;
+constexpr GLenum kAttachedShaders = 0x8B85;
+constexpr GLenum kShaderSourceLength = 0x8B88;
+constexpr GLenum kAttribArrayEnabled = 0x8622;
+constexpr GLenum kAttribArraySize = 0x8623;
+constexpr GLenum kCurrentVertexAttrib = 0x8626;
+constexpr int32_t kNameRoom = 64;
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const float kAttribValue[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+
+GLint objectParam(void(KESTRANO_GLAPI* getter)(GLuint, GLenum, GLint*), GLuint object, GLenum pname) {
+    GLint values[4] = {};
+    getter(object, pname, values);
+    return values[0];
+}
+
+// A text GL reports the length of and then writes, as the string-result commands fetch it.
+int32_t fetchText(World& w, GLuint object, void(KESTRANO_GLAPI* getter)(GLuint, GLenum, GLint*), GLenum lengthParam,
+                  void(KESTRANO_GLAPI* fetch)(GLuint, GLsizei, GLsizei*, char*)) {
+    GLint length = objectParam(getter, object, lengthParam);
+    if (length <= 0) return 0;
+    const auto room = static_cast<GLint>(w.textBlock.size());
+    if (length > room) length = room;
+    fetch(object, length, nullptr, w.textBlock.data());
+    return length;
+}
+
+int32_t activeVariable(void(KESTRANO_GLAPI* fetch)(GLuint, GLuint, GLsizei, GLsizei*, GLint*, GLenum*, char*),
+                       GLuint program) {
+    char name[kNameRoom] = {};
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    fetch(program, 0, kNameRoom, &length, &size, &type, name);
+    return length + size + static_cast<int32_t>(type);
+}
+
+void deleteShader(World&, int32_t shader) {
+    gl.glDeleteShader(static_cast<GLuint>(shader));
+}
+
+void deleteProgram(World&, int32_t program) {
+    gl.glDeleteProgram(static_cast<GLuint>(program));
+}
+
+}  // namespace
+
+// clang-format off
+const Case kCases[] = {
+    {1, "CreateVertexShader",
+     [](FastCall&, const World&) {},
+     [](World&, int32_t) { return static_cast<int32_t>(gl.glCreateShader(kVertexShader)); },
+     nullptr, deleteShader},
+    {2, "CreateFragmentShader",
+     [](FastCall&, const World&) {},
+     [](World&, int32_t) { return static_cast<int32_t>(gl.glCreateShader(kFragmentShader)); },
+     nullptr, deleteShader},
+    {3, "glCreateShader",
+     [](FastCall& c, const World&) { c.addInt(kVertexShader); },
+     [](World&, int32_t) { return static_cast<int32_t>(gl.glCreateShader(kVertexShader)); },
+     nullptr, deleteShader},
+    {4, "glDeleteShader",
+     [](FastCall& c, const World&) { c.addInt(0); },
+     [](World&, int32_t made) { gl.glDeleteShader(static_cast<GLuint>(made)); return 0; },
+     [](World&) { return static_cast<int32_t>(gl.glCreateShader(kVertexShader)); }},
+    {5, "glIsShader",
+     [](FastCall& c, const World& w) { c.addInt(w.vertexShader); },
+     [](World& w, int32_t) { return static_cast<int32_t>(gl.glIsShader(w.vertexShader) != 0); }},
+    {6, "ShaderSource",
+     [](FastCall& c, const World& w) { c.addInt(w.sourceShader); c.addText(w.shaderText.c_str(), w.shaderText.size()); },
+     [](World& w, int32_t) {
+         const char* text = w.shaderText.c_str();
+         gl.glShaderSource(w.sourceShader, 1, &text, nullptr);
+         return 0;
+     }},
+    // No GL call: the baseline is the change of directory the command makes.
+    {7, "SetShaderPath",
+     [](FastCall& c, const World& w) { c.addText(w.directory.c_str(), w.directory.size()); },
+     [](World& w, int32_t) { return chdir(w.directory.c_str()); }},
+    // The baseline hands GL the text the command reads from the file, already in memory.
+    {8, "LoadShaderSource",
+     [](FastCall& c, const World& w) { c.addInt(w.sourceShader); c.addText(w.shaderFile.c_str(), w.shaderFile.size()); },
+     [](World& w, int32_t) {
+         const char* text = w.shaderText.c_str();
+         gl.glShaderSource(w.sourceShader, 1, &text, nullptr);
+         return static_cast<int32_t>(w.shaderText.size());
+     }},
+    {9, "GetShaderSource",
+     [](FastCall& c, const World& w) { c.addInt(w.vertexShader); },
+     [](World& w, int32_t) {
+         if (gl.glIsShader(w.vertexShader) == 0) return 0;
+         return fetchText(w, w.vertexShader, gl.glGetShaderiv, kShaderSourceLength, gl.glGetShaderSource);
+     }},
+    {10, "glCompileShader",
+     [](FastCall& c, const World& w) { c.addInt(w.vertexShader); },
+     [](World& w, int32_t) { gl.glCompileShader(w.vertexShader); return 0; }},
+    {11, "glGetShaderiv",
+     [](FastCall& c, const World& w) { c.addInt(w.vertexShader); c.addInt(kCompileStatus); c.addIntVar(0); },
+     [](World& w, int32_t) { return objectParam(gl.glGetShaderiv, w.vertexShader, kCompileStatus); }},
+    {12, "GetShaderInfoLog",
+     [](FastCall& c, const World& w) { c.addInt(w.brokenShader); },
+     [](World& w, int32_t) {
+         if (gl.glIsShader(w.brokenShader) == 0) return 0;
+         return fetchText(w, w.brokenShader, gl.glGetShaderiv, kInfoLogLength, gl.glGetShaderInfoLog);
+     }},
+    {13, "glCreateProgram",
+     [](FastCall&, const World&) {},
+     [](World&, int32_t) { return static_cast<int32_t>(gl.glCreateProgram()); },
+     nullptr, deleteProgram},
+    {14, "glDeleteProgram",
+     [](FastCall& c, const World&) { c.addInt(0); },
+     [](World&, int32_t made) { gl.glDeleteProgram(static_cast<GLuint>(made)); return 0; },
+     [](World&) { return static_cast<int32_t>(gl.glCreateProgram()); }},
+    {15, "glIsProgram",
+     [](FastCall& c, const World& w) { c.addInt(w.program); },
+     [](World& w, int32_t) { return static_cast<int32_t>(gl.glIsProgram(w.program) != 0); }},
+    {16, "glValidateProgram",
+     [](FastCall& c, const World& w) { c.addInt(w.program); },
+     [](World& w, int32_t) { gl.glValidateProgram(w.program); return 0; }},
+    {17, "glAttachShader",
+     [](FastCall& c, const World& w) { c.addInt(w.emptyProgram); c.addInt(w.vertexShader); },
+     [](World& w, int32_t) { gl.glAttachShader(w.emptyProgram, w.vertexShader); return 0; },
+     nullptr, [](World& w, int32_t) { gl.glDetachShader(w.emptyProgram, w.vertexShader); }},
+    {18, "GetAttachedShaders",
+     [](FastCall& c, const World& w) { c.addInt(w.program); c.addIntArray(2); },
+     [](World& w, int32_t) {
+         if (gl.glIsProgram(w.program) == 0) return 0;
+         GLsizei count = objectParam(gl.glGetProgramiv, w.program, kAttachedShaders);
+         if (count <= 0) return 0;
+         GLuint names[16] = {};
+         gl.glGetAttachedShaders(w.program, count < 16 ? count : 16, &count, names);
+         return static_cast<int32_t>(count);
+     }},
+    {19, "glDetachShader",
+     [](FastCall& c, const World& w) { c.addInt(w.emptyProgram); c.addInt(w.vertexShader); },
+     [](World& w, int32_t made) { gl.glDetachShader(w.emptyProgram, static_cast<GLuint>(made)); return 0; },
+     [](World& w) {
+         gl.glAttachShader(w.emptyProgram, w.vertexShader);
+         return static_cast<int32_t>(w.vertexShader);
+     }},
+    {20, "glLinkProgram",
+     [](FastCall& c, const World& w) { c.addInt(w.relinkProgram); },
+     [](World& w, int32_t) { gl.glLinkProgram(w.relinkProgram); return 0; }},
+    {21, "glUseProgram",
+     [](FastCall& c, const World& w) { c.addInt(w.program); },
+     [](World& w, int32_t) { gl.glUseProgram(w.program); return 0; }},
+    {22, "glGetProgramiv",
+     [](FastCall& c, const World& w) { c.addInt(w.program); c.addInt(kLinkStatus); c.addIntVar(0); },
+     [](World& w, int32_t) { return objectParam(gl.glGetProgramiv, w.program, kLinkStatus); }},
+    {23, "GetProgramInfoLog",
+     [](FastCall& c, const World& w) { c.addInt(w.failedProgram); },
+     [](World& w, int32_t) {
+         return fetchText(w, w.failedProgram, gl.glGetProgramiv, kInfoLogLength, gl.glGetProgramInfoLog);
+     }},
+    {24, "glGetUniformLocation",
+     [](FastCall& c, const World& w) { c.addInt(w.program); c.addText("colour", 6); },
+     [](World& w, int32_t) { return gl.glGetUniformLocation(w.program, "colour"); }},
+    {25, "glGetActiveUniform",
+     [](FastCall& c, const World& w) {
+         c.addInt(w.program); c.addInt(0); c.addInt(kNameRoom);
+         c.addIntVar(0); c.addIntVar(0); c.addIntVar(0); c.addTextVar("", kNameRoom);
+     },
+     [](World& w, int32_t) { return activeVariable(gl.glGetActiveUniform, w.program); }},
+    {26, "glGetUniformiv",
+     [](FastCall& c, const World& w) { c.addInt(w.program); c.addInt(w.cells); c.addIntVar(0); },
+     [](World& w, int32_t) {
+         GLint values[16] = {};
+         gl.glGetUniformiv(w.program, w.cells, values);
+         return values[0];
+     }},
+    {27, "glGetUniformiv",
+     [](FastCall& c, const World& w) { c.addInt(w.program); c.addInt(w.cells); c.addIntArray(3); },
+     [](World& w, int32_t) {
+         GLint values[16] = {};
+         gl.glGetUniformiv(w.program, w.cells, values);
+         return values[2];
+     }},
+    {28, "glGetUniformiv",
+     [](FastCall& c, const World& w) { c.addInt(w.program); c.addInt(w.flags); c.addIntArray(2, 2); },
+     [](World& w, int32_t) {
+         GLint values[16] = {};
+         gl.glGetUniformiv(w.program, w.flags, values);
+         return values[3];
+     }},
+    {29, "glGetUniformfv",
+     [](FastCall& c, const World& w) { c.addInt(w.program); c.addInt(w.colour); c.addFloatVar(0); },
+     [](World& w, int32_t) {
+         GLfloat values[16] = {};
+         gl.glGetUniformfv(w.program, w.colour, values);
+         return static_cast<int32_t>(values[0]);
+     }},
+    {30, "glGetUniformfv",
+     [](FastCall& c, const World& w) { c.addInt(w.program); c.addInt(w.colour); c.addFloatArray(4); },
+     [](World& w, int32_t) {
+         GLfloat values[16] = {};
+         gl.glGetUniformfv(w.program, w.colour, values);
+         return static_cast<int32_t>(values[3]);
+     }},
+    {31, "glGetUniformfv",
+     [](FastCall& c, const World& w) { c.addInt(w.program); c.addInt(w.transform); c.addFloatArray(4, 4); },
+     [](World& w, int32_t) {
+         GLfloat values[16] = {};
+         gl.glGetUniformfv(w.program, w.transform, values);
+         return static_cast<int32_t>(values[15]);
+     }},
+    {32, "glUniform1f",
+     [](FastCall& c, const World& w) { c.addInt(w.scale); c.addFloat(0.5); },
+     [](World& w, int32_t) { gl.glUniform1f(w.scale, 0.5f); return 0; }},
+    {33, "glUniform2f",
+     [](FastCall& c, const World& w) { c.addInt(w.offset); c.addFloat(0.25); c.addFloat(-0.25); },
+     [](World& w, int32_t) { gl.glUniform2f(w.offset, 0.25f, -0.25f); return 0; }},
+    {34, "glUniform3f",
+     [](FastCall& c, const World& w) { c.addInt(w.tint); c.addFloat(0.1); c.addFloat(0.2); c.addFloat(0.3); },
+     [](World& w, int32_t) { gl.glUniform3f(w.tint, 0.1f, 0.2f, 0.3f); return 0; }},
+    {35, "glUniform4f",
+     [](FastCall& c, const World& w) {
+         c.addInt(w.colour); c.addFloat(0.9); c.addFloat(0.5); c.addFloat(0.2); c.addFloat(1.0);
+     },
+     [](World& w, int32_t) { gl.glUniform4f(w.colour, 0.9f, 0.5f, 0.2f, 1.0f); return 0; }},
+    {36, "glUniform1i",
+     [](FastCall& c, const World& w) { c.addInt(w.mode); c.addInt(2); },
+     [](World& w, int32_t) { gl.glUniform1i(w.mode, 2); return 0; }},
+    {37, "glUniform2i",
+     [](FastCall& c, const World& w) { c.addInt(w.grid); c.addInt(8); c.addInt(6); },
+     [](World& w, int32_t) { gl.glUniform2i(w.grid, 8, 6); return 0; }},
+    {38, "glUniform3i",
+     [](FastCall& c, const World& w) { c.addInt(w.cells); c.addInt(1); c.addInt(2); c.addInt(3); },
+     [](World& w, int32_t) { gl.glUniform3i(w.cells, 1, 2, 3); return 0; }},
+    {39, "glUniform4i",
+     [](FastCall& c, const World& w) { c.addInt(w.flags); c.addInt(1); c.addInt(0); c.addInt(1); c.addInt(0); },
+     [](World& w, int32_t) { gl.glUniform4i(w.flags, 1, 0, 1, 0); return 0; }},
+    {40, "glUniformMatrix4fv",
+     [](FastCall& c, const World& w) {
+         c.addInt(w.transform); c.addInt(1); c.addInt(0); c.addFloatArray(4, 4, kIdentity);
+     },
+     [](World& w, int32_t) { gl.glUniformMatrix4fv(w.transform, 1, 0, kIdentity); return 0; }},
+    {41, "glGetAttribLocation",
+     [](FastCall& c, const World& w) { c.addInt(w.program); c.addText("normal", 6); },
+     [](World& w, int32_t) { return gl.glGetAttribLocation(w.program, "normal"); }},
+    {42, "glGetActiveAttrib",
+     [](FastCall& c, const World& w) {
+         c.addInt(w.program); c.addInt(0); c.addInt(kNameRoom);
+         c.addIntVar(0); c.addIntVar(0); c.addIntVar(0); c.addTextVar("", kNameRoom);
+     },
+     [](World& w, int32_t) { return activeVariable(gl.glGetActiveAttrib, w.program); }},
+    {43, "glGetVertexAttribiv",
+     [](FastCall& c, const World& w) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kAttribArrayEnabled); c.addIntVar(0); },
+     [](World& w, int32_t) {
+         GLint values[4] = {};
+         gl.glGetVertexAttribiv(w.attribute, kAttribArrayEnabled, values);
+         return values[0];
+     }},
+    {44, "glGetVertexAttribiv",
+     [](FastCall& c, const World& w) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kAttribArraySize); c.addIntArray(4); },
+     [](World& w, int32_t) {
+         GLint values[4] = {};
+         gl.glGetVertexAttribiv(w.attribute, kAttribArraySize, values);
+         return values[0];
+     }},
+    {45, "glGetVertexAttribfv",
+     [](FastCall& c, const World& w) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kCurrentVertexAttrib); c.addFloatVar(0); },
+     [](World& w, int32_t) {
+         GLfloat values[4] = {};
+         gl.glGetVertexAttribfv(w.attribute, kCurrentVertexAttrib, values);
+         return static_cast<int32_t>(values[0]);
+     }},
+    {46, "glGetVertexAttribfv",
+     [](FastCall& c, const World& w) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kCurrentVertexAttrib); c.addFloatArray(4); },
+     [](World& w, int32_t) {
+         GLfloat values[4] = {};
+         gl.glGetVertexAttribfv(w.attribute, kCurrentVertexAttrib, values);
+         return static_cast<int32_t>(values[3]);
+     }},
+    {47, "glBindAttribLocation",
+     [](FastCall& c, const World& w) { c.addInt(w.relinkProgram); c.addInt(0); c.addText("position", 8); },
+     [](World& w, int32_t) { gl.glBindAttribLocation(w.relinkProgram, 0, "position"); return 0; }},
+    {48, "glDisableVertexAttribArray",
+     [](FastCall& c, const World& w) { c.addInt(static_cast<int32_t>(w.attribute)); },
+     [](World& w, int32_t) { gl.glDisableVertexAttribArray(w.attribute); return 0; }},
+    {49, "glEnableVertexAttribArray",
+     [](FastCall& c, const World& w) { c.addInt(static_cast<int32_t>(w.attribute)); },
+     [](World& w, int32_t) { gl.glEnableVertexAttribArray(w.attribute); return 0; }},
+    {50, "glVertexAttrib1f",
+     [](FastCall& c, const World& w) { c.addInt(static_cast<int32_t>(w.attribute)); c.addFloat(0.25); },
+     [](World& w, int32_t) { gl.glVertexAttrib1f(w.attribute, 0.25f); return 0; }},
+    {51, "glVertexAttrib2f",
+     [](FastCall& c, const World& w) { c.addInt(static_cast<int32_t>(w.attribute)); c.addFloat(0.25); c.addFloat(0.5); },
+     [](World& w, int32_t) { gl.glVertexAttrib2f(w.attribute, 0.25f, 0.5f); return 0; }},
+    {52, "glVertexAttrib3f",
+     [](FastCall& c, const World& w) {
+         c.addInt(static_cast<int32_t>(w.attribute)); c.addFloat(0.25); c.addFloat(0.5); c.addFloat(0.75);
+     },
+     [](World& w, int32_t) { gl.glVertexAttrib3f(w.attribute, 0.25f, 0.5f, 0.75f); return 0; }},
+    {53, "glVertexAttrib4f",
+     [](FastCall& c, const World& w) {
+         c.addInt(static_cast<int32_t>(w.attribute)); c.addFloat(0.25); c.addFloat(0.5); c.addFloat(0.75); c.addFloat(1.0);
+     },
+     [](World& w, int32_t) { gl.glVertexAttrib4f(w.attribute, 0.25f, 0.5f, 0.75f, 1.0f); return 0; }},
+    {54, "glVertexAttrib4fv",
+     [](FastCall& c, const World& w) { c.addInt(static_cast<int32_t>(w.attribute)); c.addFloatArray(4, 0, kAttribValue); },
+     [](World& w, int32_t) { gl.glVertexAttrib4fv(w.attribute, kAttribValue); return 0; }},
+    {55, "wglSwapIntervalEXT",
+     [](FastCall& c, const World&) { c.addInt(0); },
+     [](World&, int32_t) { return static_cast<int32_t>(gl.wglSwapIntervalEXT(0)); }},
+};
+// clang-format on
+
+const int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
+
+}  // namespace bench

@@ -1,0 +1,30 @@
+// One case per registration: the arguments a host program passes to the command, and the same GL work done
+// directly through kestrano::gl with the same arguments.
+#pragma once
+
+#include <cstdint>
+
+#include "refhost/fast_call.h"
+#include "world.h"
+
+namespace bench {
+
+struct Case {
+    int position;         // the registration's place in the sequence, 1..55
+    const char* command;  // its name, checked against the registry
+    // The parameters, left to right.
+    void (*arguments)(refhost::FastCall& call, const World& world);
+    // The GL calls the command makes, made directly; `made` is what `before` answered. Returns the command's
+    // integer result, if any.
+    int32_t (*direct)(World& world, int32_t made);
+    // Commands that use up what they act on (delete, detach) get it made anew before each call, in both
+    // variants; the name made becomes the command's last parameter.
+    int32_t (*before)(World& world) = nullptr;
+    // Commands that make something (create, attach) have it undone after each call, in both variants.
+    void (*after)(World& world, int32_t result) = nullptr;
+};
+
+extern const Case kCases[];
+extern const int kCaseCount;
+
+}  // namespace bench

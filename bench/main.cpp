@@ -1,0 +1,332 @@
+// The plugin's commands measured against the GL calls they bridge to.
+//
+// The plugin's code is linked in and its commands are obtained as a host obtains them: Kestrano_Init, the
+// plugin's RegisterCommands into a registry, then every registration's handler in registration order. Each
+// handler runs on a lean call context (refhost::FastCall) whose parameters are set once; beside it, the
+// same GL work is done directly through kestrano::gl. Both run over two GLs: one that returns at once (what
+// is left is the plugin's and the host's work) and Mesa's llvmpipe on an EGL surfaceless context.
+//
+//   kestrano_bench [Google Benchmark options]     the benchmarks, named "<gl>/<command>/<plugin|direct>"
+//   kestrano_bench --callgrind-loop N             every handler N times over the null GL, in plain loops,
+//                                                 for valgrind --tool=callgrind; prints one line per
+//                                                 registration: position, command, class
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "alloc_count.h"
+#include "cases.h"
+#include "gl/entry_points.h"
+#include "gl/registration.h"
+#include "null_gl.h"
+#include "platform/platform.h"
+#include "refhost/fast_call.h"
+#include "refhost/reference_host.h"
+
+extern "C" int32_t KESTRANO_CALL Kestrano_Query(char* description, int32_t* first, int32_t* second);
+extern "C" kestrano::Plugin* KESTRANO_CALL Kestrano_Init();
+
+namespace bench {
+namespace {
+
+using kestrano::CommandHandler;
+using kestrano::gl;
+using refhost::FastCall;
+
+constexpr int kRegistrationCount = 55;
+constexpr int kLoadShaderSourcePosition = 8;
+static_assert(kRegistrationCount == kestrano::kCommandCount, "one case per registration");
+
+// ---------------------------------------------------------------------------------------------------------
+// The commands, as the host sees them
+
+struct Registration {
+    std::string label;  // the name, and for an overloaded name which overload: "glGetUniformfv[ref]"
+    CommandHandler handler = nullptr;
+    bool scalar = false;  // integers and floats only, by value or by reference: no strings, no arrays
+};
+
+std::string overloadTag(const refhost::CommandSpec& command) {
+    if (command.params.empty()) return "";
+    const refhost::ParamSpec& last = command.params.back();
+    if (last.dimensions == 1) return "[array1]";
+    if (last.dimensions == 2) return "[array2]";
+    return last.byRef ? "[ref]" : "";
+}
+
+std::vector<Registration> registeredCommands(std::string* error) {
+    refhost::Registry registry;
+    kestrano::Plugin* plugin = Kestrano_Init();
+    plugin->ops->RegisterCommands(plugin, registry.object());
+    const std::vector<refhost::CommandSpec>& commands = registry.commands();
+    if (static_cast<int>(commands.size()) != kRegistrationCount || kCaseCount != kRegistrationCount) {
+        *error = std::to_string(commands.size()) + " registrations, " + std::to_string(kCaseCount) + " cases";
+        return {};
+    }
+    std::map<std::string, int> uses;
+    for (const refhost::CommandSpec& command : commands) ++uses[command.name];
+    std::vector<Registration> made;
+    for (int i = 0; i < kRegistrationCount; ++i) {
+        const refhost::CommandSpec& command = commands[static_cast<std::size_t>(i)];
+        if (kCases[i].position != i + 1 || command.name != kCases[i].command) {
+            *error = "case " + std::to_string(i + 1) + " is " + kCases[i].command + ", the registration " + command.name;
+            return {};
+        }
+        Registration r;
+        r.label = command.name + (uses[command.name] > 1 ? overloadTag(command) : "");
+        r.handler = command.handler;
+        r.scalar = command.resultType != kestrano::RegString;
+        for (const refhost::ParamSpec& p : command.params)
+            if (p.dimensions != 0 || p.type == kestrano::RegString) r.scalar = false;
+        made.push_back(r);
+    }
+    return made;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The two GLs
+
+enum class Backend { Null, Mesa };
+
+struct Gls {
+    World nullWorld;  // files only: the null GL's names are made up
+    World mesaWorld;
+    std::unique_ptr<refhost::HeadlessGlContext> context;
+    std::string mesaError;  // why there is no Mesa context, if there is none
+    std::string startDirectory;
+};
+
+Gls& gls() {
+    static Gls instance;
+    return instance;
+}
+
+// Makes `backend` the GL the plugin calls; null when it is not available.
+World* use(Backend backend) {
+    Gls& g = gls();
+    if (backend == Backend::Null) {
+        kestrano::prepareEntryPoints(nullgl::resolve);
+        return &g.nullWorld;
+    }
+    if (!g.context) return nullptr;
+    g.context->makeCurrent();
+    kestrano::prepareEntryPoints(kestrano::platform::resolveGlFunction);
+    gl.glUseProgram(g.mesaWorld.program);
+    return &g.mesaWorld;
+}
+
+const char* backendName(Backend backend) {
+    return backend == Backend::Null ? "null" : "mesa";
+}
+
+void countAllocations(benchmark::State& state, uint64_t before) {
+    const double calls = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+    state.counters["allocs_per_call"] = static_cast<double>(allocationCount() - before) / calls;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The benchmarks
+
+void throughPlugin(benchmark::State& state, Backend backend, const Case& c, CommandHandler handler) {
+    World* world = use(backend);
+    if (world == nullptr) return state.SkipWithError(gls().mesaError.c_str());
+    FastCall call;
+    c.arguments(call, *world);
+    const uint64_t before = allocationCount();
+    for (auto _ : state) {
+        if (c.before != nullptr) call.setInt(1, c.before(*world));
+        call.invoke(handler);
+        if (c.after != nullptr) c.after(*world, call.intResult());
+    }
+    countAllocations(state, before);
+    benchmark::DoNotOptimize(call.intResult());
+    if (chdir(gls().startDirectory.c_str()) != 0) state.SkipWithError("cannot return to the start directory");
+}
+
+void direct(benchmark::State& state, Backend backend, const Case& c) {
+    World* world = use(backend);
+    if (world == nullptr) return state.SkipWithError(gls().mesaError.c_str());
+    const uint64_t before = allocationCount();
+    for (auto _ : state) {
+        const int32_t made = c.before != nullptr ? c.before(*world) : 0;
+        const int32_t result = c.direct(*world, made);
+        if (c.after != nullptr) c.after(*world, result);
+        benchmark::DoNotOptimize(result);
+    }
+    countAllocations(state, before);
+    if (chdir(gls().startDirectory.c_str()) != 0) state.SkipWithError("cannot return to the start directory");
+}
+
+// LoadShaderSource on a large file, against reading that file into memory and nothing more.
+void loadLargeFile(benchmark::State& state, Backend backend, const std::string World::*file, CommandHandler handler) {
+    World* world = use(backend);
+    if (world == nullptr) return state.SkipWithError(gls().mesaError.c_str());
+    FastCall call;
+    call.addInt(static_cast<int32_t>(world->sourceShader));
+    call.addText((world->*file).c_str(), (world->*file).size());
+    const uint64_t before = allocationCount();
+    for (auto _ : state) {
+        call.invoke(handler);
+        benchmark::DoNotOptimize(call.intResult());
+    }
+    countAllocations(state, before);
+    if (call.intResult() != 1 << 20) state.SkipWithError("the command did not read the whole file");
+}
+
+int64_t readWholeFile(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return -1;
+    struct stat status;
+    int64_t read = -1;
+    if (fstat(fileno(file), &status) == 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        char* text = static_cast<char*>(std::malloc(size + 1));
+        if (text != nullptr) {
+            read = static_cast<int64_t>(std::fread(text, 1, size, file));
+            text[read] = '\0';
+            benchmark::DoNotOptimize(text[read / 2]);
+            std::free(text);
+        }
+    }
+    std::fclose(file);
+    return read;
+}
+
+void plainRead(benchmark::State& state, const std::string World::*file) {
+    const std::string& path = gls().nullWorld.*file;
+    const uint64_t before = allocationCount();
+    for (auto _ : state) benchmark::DoNotOptimize(readWholeFile(path.c_str()));
+    countAllocations(state, before);
+    if (readWholeFile(path.c_str()) != 1 << 20) state.SkipWithError("the file is not 1 MiB");
+}
+
+void prepare(benchmark::State& state) {
+    if (use(Backend::Mesa) == nullptr) return state.SkipWithError(gls().mesaError.c_str());
+    const uint64_t before = allocationCount();
+    for (auto _ : state) benchmark::DoNotOptimize(kestrano::prepareEntryPoints(kestrano::platform::resolveGlFunction));
+    countAllocations(state, before);
+}
+
+void registerBenchmarks(const std::vector<Registration>& commands) {
+    for (Backend backend : {Backend::Null, Backend::Mesa}) {
+        for (int i = 0; i < kRegistrationCount; ++i) {
+            const Case& c = kCases[i];
+            const Registration& r = commands[static_cast<std::size_t>(i)];
+            const std::string stem = std::string(backendName(backend)) + "/" + r.label;
+            benchmark::RegisterBenchmark((stem + "/plugin").c_str(), throughPlugin, backend, c, r.handler);
+            benchmark::RegisterBenchmark((stem + "/direct").c_str(), direct, backend, c);
+        }
+    }
+    const CommandHandler load = commands[kLoadShaderSourcePosition - 1].handler;
+    const std::pair<const char*, std::string World::*> files[] = {{"LF", &World::largeFileLf},
+                                                                  {"CRLF", &World::largeFileCrlf}};
+    for (const auto& [ends, file] : files) {
+        const std::string stem = std::string("LoadShaderSource_1MiB_") + ends;
+        for (Backend backend : {Backend::Null, Backend::Mesa})
+            benchmark::RegisterBenchmark((backendName(backend) + ("/" + stem) + "/plugin").c_str(), loadLargeFile,
+                                         backend, file, load);
+        benchmark::RegisterBenchmark(("file/" + stem + "/fread").c_str(), plainRead, file);
+    }
+    benchmark::RegisterBenchmark("mesa/Prepare/direct", prepare);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The plain loops for callgrind
+
+using Loop = void (*)(FastCall&, CommandHandler, long);
+
+// One function per registration, so that the profile tells the loops apart: the handler's cost is what it
+// costs when called from here.
+template <int Position>
+[[gnu::noinline]] void ownCostLoop(FastCall& call, CommandHandler handler, long times) {
+    for (long i = 0; i < times; ++i) call.invoke(handler);
+}
+
+template <std::size_t... I>
+constexpr std::array<Loop, sizeof...(I)> loopsFor(std::index_sequence<I...>) {
+    return {&ownCostLoop<static_cast<int>(I) + 1>...};
+}
+
+constexpr std::array<Loop, kRegistrationCount> kLoops = loopsFor(std::make_index_sequence<kRegistrationCount>{});
+
+int callgrindLoops(const std::vector<Registration>& commands, long times) {
+    World* world = use(Backend::Null);
+    for (int i = 0; i < kRegistrationCount; ++i) {
+        const Registration& r = commands[static_cast<std::size_t>(i)];
+        FastCall call;
+        kCases[i].arguments(call, *world);
+        call.invoke(r.handler);  // once outside the loop: first-call costs (lazy binding) stay out of the profile
+        kLoops[static_cast<std::size_t>(i)](call, r.handler, times);
+        std::printf("%d\t%s\t%s\n", i + 1, r.label.c_str(), r.scalar ? "scalar" : "other");
+    }
+    return chdir(gls().startDirectory.c_str()) == 0 ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+bool openMesa() {
+    Gls& g = gls();
+    g.context = refhost::HeadlessGlContext::create(&g.mesaError);
+    if (!g.context) return false;
+    kestrano::prepareEntryPoints(kestrano::platform::resolveGlFunction);
+    g.mesaWorld.directory = g.nullWorld.directory;
+    g.mesaWorld.shaderFile = g.nullWorld.shaderFile;
+    g.mesaWorld.shaderText = g.nullWorld.shaderText;
+    g.mesaWorld.largeFileLf = g.nullWorld.largeFileLf;
+    g.mesaWorld.largeFileCrlf = g.nullWorld.largeFileCrlf;
+    g.mesaWorld.textBlock = g.nullWorld.textBlock;
+    if (!buildObjects(g.mesaWorld, &g.mesaError)) {
+        g.context.reset();
+        return false;
+    }
+    const auto glString = reinterpret_cast<const char* (*)(unsigned)>(
+        kestrano::platform::resolveGlFunction("glGetString"));
+    if (glString != nullptr) {
+        benchmark::AddCustomContext("gl_renderer", glString(0x1F01));
+        benchmark::AddCustomContext("gl_version", glString(0x1F02));
+    }
+    return true;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    using namespace bench;
+    std::string error;
+    const std::vector<Registration> commands = registeredCommands(&error);
+    if (commands.empty()) {
+        std::fprintf(stderr, "kestrano_bench: the cases do not match the registrations: %s\n", error.c_str());
+        return 2;
+    }
+    gls().startDirectory = std::filesystem::current_path().string();
+    if (!writeFiles(gls().nullWorld, &error)) {
+        std::fprintf(stderr, "kestrano_bench: %s\n", error.c_str());
+        return 2;
+    }
+    int status = 0;
+    if (argc == 3 && std::strcmp(argv[1], "--callgrind-loop") == 0) {
+        status = callgrindLoops(commands, std::atol(argv[2]));
+    } else {
+        if (!openMesa()) std::fprintf(stderr, "kestrano_bench: no Mesa GL, its cases are skipped: %s\n", gls().mesaError.c_str());
+        benchmark::AddCustomContext("plugin_build", KESTRANO_BENCH_BUILD);
+        benchmark::Initialize(&argc, argv);
+        registerBenchmarks(commands);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        gls().context.reset();
+    }
+    removeFiles(gls().nullWorld);
+    return status;
+}

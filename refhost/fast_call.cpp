@@ -1,0 +1,269 @@
+#include "fast_call.h"
+
+#include <cstdarg>
+#include <cstring>
+
+namespace refhost {
+
+using kestrano::CallContext;
+
+const kestrano::CallContextOps FastCall::kTable = {
+    getIntParam,
+    getFloatParam,
+    getStringParam,
+    setIntResult,
+    reinterpret_cast<kestrano::UnusedSlot>(&unusedSlot),
+    setStringResult,
+    reinterpret_cast<kestrano::UnusedSlot>(&unusedSlot),
+    reinterpret_cast<kestrano::UnusedSlot>(&unusedSlot),
+    getArrayDimension,
+    reinterpret_cast<kestrano::UnusedSlot>(&unusedSlot),
+    reinterpret_cast<kestrano::UnusedSlot>(&unusedSlot),
+    typeElement,
+    typeString,
+    typeArray,
+    typeByRef,
+    getParamData,
+    setParamData,
+};
+
+FastCall::FastCall() : object_{{&kTable}, this}, stringResult_(256, '\0') {}
+
+FastCall::~FastCall() = default;
+
+void FastCall::clear() {
+    for (Param& p : params_) p = Param{};
+    count_ = 0;
+    description_ = Description{};
+    texts_.clear();
+    arrays_.clear();
+}
+
+FastCall::Param& FastCall::add(Kind kind) {
+    // A command has at most seven parameters; an eighth replaces the last rather than run past the table.
+    if (count_ < kMaxParams) ++count_;
+    Param& p = params_[count_ - 1];
+    p = Param{};
+    p.kind = kind;
+    return p;
+}
+
+void FastCall::addInt(int32_t value) {
+    add(Kind::Int).intValue = value;
+}
+
+void FastCall::addFloat(double value) {
+    Param& p = add(Kind::Float);
+    p.floatValue = value;
+    p.floatVar = static_cast<float>(value);
+}
+
+void FastCall::addIntVar(int32_t value) {
+    add(Kind::IntVar).intValue = value;
+}
+
+void FastCall::addFloatVar(float value) {
+    Param& p = add(Kind::FloatVar);
+    p.floatVar = value;
+    p.floatValue = value;
+}
+
+void FastCall::addTextParam(Kind kind, const char* value, std::size_t capacity) {
+    Param& p = add(kind);
+    texts_.push_back(std::make_unique<char[]>(capacity + 1));
+    p.text = texts_.back().get();
+    p.capacity = static_cast<uint32_t>(capacity);
+    const std::size_t length = value != nullptr ? std::strlen(value) : 0;
+    std::memcpy(p.text, value, length < capacity ? length : capacity);
+}
+
+void FastCall::addText(const char* value, std::size_t capacity) {
+    addTextParam(Kind::Text, value, capacity);
+}
+
+void FastCall::addTextVar(const char* value, std::size_t capacity) {
+    addTextParam(Kind::TextVar, value, capacity);
+}
+
+void FastCall::addArray(Kind kind, int32_t d0, int32_t d1, const void* values) {
+    Param& p = add(kind);
+    p.dimensionCount = d1 > 0 ? 2 : 1;
+    p.dimensions[0] = d0 > 0 ? d0 : 0;
+    p.dimensions[1] = d1 > 0 ? d1 : 0;
+    p.cellCount = static_cast<uint32_t>(p.dimensions[0]) * (d1 > 0 ? static_cast<uint32_t>(d1) : 1u);
+    arrays_.push_back(std::make_unique<uint32_t[]>(p.cellCount + 1));
+    p.cells = arrays_.back().get();
+    if (values != nullptr) std::memcpy(p.cells, values, p.cellCount * sizeof(uint32_t));
+}
+
+void FastCall::addIntArray(int32_t d0, int32_t d1, const int32_t* values) {
+    addArray(Kind::IntArray, d0, d1, values);
+}
+
+void FastCall::addFloatArray(int32_t d0, int32_t d1, const float* values) {
+    addArray(Kind::FloatArray, d0, d1, values);
+}
+
+void FastCall::setInt(int32_t index, int32_t value) {
+    if (Param* p = param(index)) p->intValue = value;
+}
+
+FastCall::Param* FastCall::param(int32_t index) {
+    return index >= 1 && index <= count_ ? &params_[count_ - index] : nullptr;
+}
+
+const FastCall::Param* FastCall::param(int32_t index) const {
+    return index >= 1 && index <= count_ ? &params_[count_ - index] : nullptr;
+}
+
+int32_t FastCall::intValue(int32_t index) const {
+    const Param* p = param(index);
+    return p != nullptr ? p->intValue : 0;
+}
+
+float FastCall::floatValue(int32_t index) const {
+    const Param* p = param(index);
+    return p != nullptr ? p->floatVar : 0.0f;
+}
+
+const char* FastCall::textValue(int32_t index) const {
+    const Param* p = param(index);
+    return p != nullptr && p->text != nullptr ? p->text : "";
+}
+
+const uint32_t* FastCall::cells(int32_t index) const {
+    const Param* p = param(index);
+    return p != nullptr ? p->cells : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The table
+
+int32_t KESTRANO_CALL FastCall::getIntParam(CallContext* call, int32_t index) {
+    const Param* p = of(call).param(index);
+    return p != nullptr ? p->intValue : 0;
+}
+
+kestrano::HostFloat KESTRANO_CALL FastCall::getFloatParam(CallContext* call, int32_t index) {
+    const Param* p = of(call).param(index);
+    return p != nullptr ? static_cast<kestrano::HostFloat>(p->floatValue) : 0;
+}
+
+char* KESTRANO_CALL FastCall::getStringParam(CallContext* call, int32_t index) {
+    FastCall& self = of(call);
+    Param* p = self.param(index);
+    return p != nullptr && p->text != nullptr ? p->text : self.noText_;
+}
+
+void KESTRANO_CALL FastCall::setIntResult(CallContext* call, int32_t value) {
+    FastCall& self = of(call);
+    self.intResult_ = value;
+    self.hasIntResult_ = true;
+}
+
+void KESTRANO_CALL FastCall::setStringResult(CallContext* call, const char* text) {
+    FastCall& self = of(call);
+    if (text == nullptr) return;
+    const std::size_t length = std::strlen(text);
+    // The block only grows, so that a run of calls allocates at most once.
+    if (length + 1 > self.stringResult_.size()) self.stringResult_.resize(length + 1);
+    std::memcpy(self.stringResult_.data(), text, length + 1);
+    self.hasStringResult_ = true;
+}
+
+int32_t KESTRANO_CALL FastCall::getArrayDimension(CallContext* call, int32_t index, int32_t dimension) {
+    const Param* p = of(call).param(index);
+    if (p == nullptr || dimension < 0 || dimension >= p->dimensionCount) return 0;
+    return p->dimensions[dimension];
+}
+
+void KESTRANO_CALL FastCall::typeElement(CallContext* call, int32_t) {
+    of(call).description_ = Description{false, 0, 1};
+}
+
+void KESTRANO_CALL FastCall::typeString(CallContext* call, int32_t length) {
+    of(call).description_ = Description{true, length > 0 ? length : 0, 0};
+}
+
+void KESTRANO_CALL FastCall::typeArray(CallContext* call, int32_t dimensions, ...) {
+    int64_t elements = 0;
+    if (dimensions == 1 || dimensions == 2) {
+        va_list sizes;
+        va_start(sizes, dimensions);
+        elements = 1;
+        for (int32_t i = 0; i < dimensions; ++i) {
+            const int32_t size = va_arg(sizes, int32_t);
+            elements *= size > 0 ? size : 0;
+        }
+        va_end(sizes);
+    }
+    of(call).description_.elements = elements;
+}
+
+void KESTRANO_CALL FastCall::typeByRef(CallContext*) {}
+
+void KESTRANO_CALL FastCall::getParamData(CallContext* call, int32_t index, void* destination) {
+    if (destination != nullptr) of(call).transfer(index, destination, nullptr);
+}
+
+void KESTRANO_CALL FastCall::setParamData(CallContext* call, int32_t index, const void* source) {
+    if (source != nullptr) of(call).transfer(index, nullptr, source);
+}
+
+void KESTRANO_CALL FastCall::unusedSlot(CallContext*) {}
+
+// Copies what the description says, never more than the parameter's storage holds; the description is
+// used up by the transfer.
+void FastCall::transfer(int32_t index, void* destination, const void* source) {
+    const Description data = description_;
+    description_ = Description{};
+    Param* p = param(index);
+    if (p == nullptr) return;
+    if (data.isString) {
+        if (p->text == nullptr) return;
+        if (source != nullptr) {
+            const uint32_t count = static_cast<uint32_t>(data.stringLength) < p->capacity
+                                       ? static_cast<uint32_t>(data.stringLength)
+                                       : p->capacity;
+            std::memcpy(p->text, source, count);
+            p->text[count] = '\0';
+        } else {
+            const uint32_t held = p->capacity + 1;
+            const uint32_t count =
+                static_cast<uint32_t>(data.stringLength) < held ? static_cast<uint32_t>(data.stringLength) : held;
+            std::memcpy(destination, p->text, count);
+        }
+        return;
+    }
+    void* storage = nullptr;
+    int64_t count = 0;
+    switch (p->kind) {
+        case Kind::IntArray:
+        case Kind::FloatArray:
+            storage = p->cells;
+            count = data.elements < p->cellCount ? data.elements : p->cellCount;
+            break;
+        case Kind::Int:
+        case Kind::IntVar:
+            storage = &p->intValue;
+            count = data.elements < 1 ? data.elements : 1;
+            break;
+        case Kind::Float:
+        case Kind::FloatVar:
+            storage = &p->floatVar;
+            count = data.elements < 1 ? data.elements : 1;
+            break;
+        case Kind::Text:
+        case Kind::TextVar: return;
+    }
+    if (count <= 0) return;
+    const auto bytes = static_cast<std::size_t>(count) * sizeof(uint32_t);
+    if (source != nullptr) {
+        std::memcpy(storage, source, bytes);
+        if (p->kind == Kind::FloatVar || p->kind == Kind::Float) p->floatValue = p->floatVar;
+    } else {
+        std::memcpy(destination, storage, bytes);
+    }
+}
+
+}  // namespace refhost
