@@ -43,7 +43,7 @@ TEST(LibraryRegistration, EveryCommandHasItsOwnHandler) {
     registerInto(registry);
     std::set<kestrano::CommandHandler> handlers;
     std::set<std::string> names;
-    for (const refhost::CommandSpec& command : registry.commands()) {
+    for (const auto& command : registry.commands()) {
         EXPECT_NE(nullptr, command.handler) << command.name;
         handlers.insert(command.handler);
         names.insert(command.name);

@@ -62,7 +62,7 @@ protected:
     // The handler registered `overload`th under `name`, to drive with a call context of the test's own.
     kestrano::CommandHandler handlerOf(const std::string& name, int overload) const {
         int seen = 0;
-        for (const refhost::CommandSpec& command : host_->registry().commands())
+        for (const auto& command : host_->registry().commands())
             if (command.name == name && ++seen == overload) return command.handler;
         return nullptr;
     }
@@ -86,6 +86,14 @@ inline std::vector<double> numbers(const FakeCall& call) {
         if (value.kind == FakeValue::Kind::Float) values.push_back(value.f);
     }
     return values;
+}
+
+// The operations of a call that describe or move the caller's data.
+inline std::vector<std::string> transfers(const CallOutcome& outcome) {
+    std::vector<std::string> ops;
+    for (const std::string& op : outcome.trace)
+        if (op.rfind("Type", 0) == 0 || op.find("ParamData") != std::string::npos) ops.push_back(op);
+    return ops;
 }
 
 // The only call the fake received; fails the test when there was not exactly one.

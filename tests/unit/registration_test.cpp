@@ -70,7 +70,7 @@ TEST_F(CompleteRegistration, EveryCommandHasItsOwnHandler) {
     Registry registry;
     registerInto(registry);
     std::set<kestrano::CommandHandler> handlers;
-    for (const refhost::CommandSpec& command : registry.commands()) {
+    for (const auto& command : registry.commands()) {
         EXPECT_NE(nullptr, command.handler) << command.name;
         handlers.insert(command.handler);
     }
@@ -84,8 +84,8 @@ TEST_F(CompleteRegistration, RepeatsTheIdenticalSequence) {
     EXPECT_EQ(1, registerInto(second));
     EXPECT_EQ(vocabulary::recordedEvents(first), vocabulary::recordedEvents(second));
     std::vector<kestrano::CommandHandler> firstHandlers, secondHandlers;
-    for (const refhost::CommandSpec& command : first.commands()) firstHandlers.push_back(command.handler);
-    for (const refhost::CommandSpec& command : second.commands()) secondHandlers.push_back(command.handler);
+    for (const auto& command : first.commands()) firstHandlers.push_back(command.handler);
+    for (const auto& command : second.commands()) secondHandlers.push_back(command.handler);
     EXPECT_EQ(firstHandlers, secondHandlers);
 }
 

@@ -295,7 +295,7 @@ TYPED_TEST(UniformGetter, ArrayWithoutElementsReceivesNothing) {
         std::vector<T> empty;
         const CallOutcome outcome = this->call(Traits::kCommand, c.overload,
                                                {Arg::integer(4), Arg::integer(7), Traits::array(empty, c.dimensions)});
-        for (const std::string& op : outcome.trace) EXPECT_EQ(std::string::npos, op.find("ParamData")) << op;
+        EXPECT_EQ(Trace{}, transfers(outcome));
     }
 }
 

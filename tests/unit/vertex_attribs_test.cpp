@@ -228,7 +228,7 @@ TYPED_TEST(AttribGetter, ArrayWithoutElementsReceivesNothing) {
     std::vector<T> empty;
     const CallOutcome outcome = this->call(Traits::kCommand, this->kArray,
                                            {Arg::integer(1), Arg::integer(kCurrentVertexAttrib), Traits::array(empty, {0})});
-    for (const std::string& op : outcome.trace) EXPECT_EQ(std::string::npos, op.find("ParamData")) << op;
+    EXPECT_EQ(Trace{}, transfers(outcome));
 }
 
 // ---------------------------------------------------------------------------------------------------------
