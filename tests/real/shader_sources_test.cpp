@@ -152,7 +152,9 @@ TEST_F(ShaderSources, ShaderSourceGivesGlTheTextThatThenCompiles) {
 TEST_F(ShaderSources, ShaderSourceWithAnEmptyTextReplacesTheEarlierSource) {
     const int32_t shader = make();
     call("ShaderSource", {Arg::integer(shader), Arg::text("")});
-    EXPECT_EQ(std::string::npos, sourceOf(shader).find("earlier"));
+    // GL may report an empty source as no text at all (no result) or as an empty one.
+    const CallOutcome outcome = call("GetShaderSource", {Arg::integer(shader)});
+    EXPECT_EQ("", outcome.stringResult.value_or(""));
     EXPECT_EQ(kNoError, realgl::glError());
 }
 

@@ -410,6 +410,23 @@ TEST_P(ShaderTextCommands, SetNoResultAndFetchNothingWhenGlReportsNoText) {
     }
 }
 
+TEST_P(ShaderTextCommands, AskTheLengthThroughAZeroedBlockSoALengthGlDoesNotWriteIsNoText) {
+    const TextCommand& c = GetParam();
+    std::vector<int32_t> seenOnEntry;
+    FakeGl::instance().on("glIsShader", [](const FakeCall&) { return 1; });
+    FakeGl::instance().on("glGetShaderiv", [&](const FakeCall& call) {
+        const int32_t* out = call.pointer<int32_t>(2);
+        seenOnEntry.assign(out, out + 4);
+        return 0;
+    });
+    install();
+    const CallOutcome outcome = call(c.command, {Arg::integer(4)});
+
+    EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 0}), seenOnEntry);
+    EXPECT_FALSE(outcome.stringResult.has_value());
+    EXPECT_TRUE(FakeGl::instance().callsTo(c.fetch).empty());
+}
+
 TEST_P(ShaderTextCommands, AskGlNothingMoreForANameThatIsNoShader) {
     const TextCommand& c = GetParam();
     fakeShader(4, 10, "not this one");
