@@ -12,11 +12,12 @@ namespace bench {
 struct Case {
     int position;         // the registration's place in the sequence, 1..55
     const char* command;  // its name, checked against the registry
-    // The parameters, left to right.
-    void (*arguments)(refhost::FastCall& call, const World& world);
+    // The parameters, left to right. Calls alternate between variant 0 and 1, which differ in the values
+    // the setters set.
+    void (*arguments)(refhost::FastCall& call, const World& world, int variant);
     // The GL calls the command makes, made directly; `made` is what `before` answered. Returns the command's
     // integer result, if any.
-    int32_t (*direct)(World& world, int32_t made);
+    int32_t (*direct)(World& world, int32_t made, int variant);
     // Commands that use up what they act on (delete, detach) get it made anew before each call, in both
     // variants; the name made becomes the command's last parameter.
     int32_t (*before)(World& world) = nullptr;

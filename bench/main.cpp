@@ -141,26 +141,33 @@ void countAllocations(benchmark::State& state, uint64_t before) {
 void throughPlugin(benchmark::State& state, Backend backend, const Case& c, CommandHandler handler) {
     World* world = use(backend);
     if (world == nullptr) return state.SkipWithError(gls().mesaError.c_str());
-    FastCall call;
-    c.arguments(call, *world);
+    FastCall calls[2];
+    c.arguments(calls[0], *world, 0);
+    c.arguments(calls[1], *world, 1);
+    unsigned turn = 0;
     const uint64_t before = allocationCount();
     for (auto _ : state) {
+        FastCall& call = calls[turn];
+        turn ^= 1;
         if (c.before != nullptr) call.setInt(1, c.before(*world));
         call.invoke(handler);
         if (c.after != nullptr) c.after(*world, call.intResult());
     }
     countAllocations(state, before);
-    benchmark::DoNotOptimize(call.intResult());
+    benchmark::DoNotOptimize(calls[0].intResult());
     if (chdir(gls().startDirectory.c_str()) != 0) state.SkipWithError("cannot return to the start directory");
 }
 
 void direct(benchmark::State& state, Backend backend, const Case& c) {
     World* world = use(backend);
     if (world == nullptr) return state.SkipWithError(gls().mesaError.c_str());
+    unsigned turn = 0;
     const uint64_t before = allocationCount();
     for (auto _ : state) {
+        const auto variant = static_cast<int>(turn);
+        turn ^= 1;
         const int32_t made = c.before != nullptr ? c.before(*world) : 0;
-        const int32_t result = c.direct(*world, made);
+        const int32_t result = c.direct(*world, made, variant);
         if (c.after != nullptr) c.after(*world, result);
         benchmark::DoNotOptimize(result);
     }
@@ -265,7 +272,7 @@ int callgrindLoops(const std::vector<Registration>& commands, long times) {
     for (int i = 0; i < kRegistrationCount; ++i) {
         const Registration& r = commands[static_cast<std::size_t>(i)];
         FastCall call;
-        kCases[i].arguments(call, *world);
+        kCases[i].arguments(call, *world, 0);
         call.invoke(r.handler);  // once outside the loop: first-call costs (lazy binding) stay out of the profile
         kLoops[static_cast<std::size_t>(i)](call, r.handler, times);
         std::printf("%d\t%s\t%s\n", i + 1, r.label.c_str(), r.scalar ? "scalar" : "other");
