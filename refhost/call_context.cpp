@@ -252,29 +252,29 @@ ParamStorage* CallState::param(int32_t index) {
 }
 
 bool CallState::fitsDescription(const ParamStorage& storage, const Description& data) {
-    const ParamSpec& spec = storage.spec;
-    if (data.byRef && spec.dimensions != 0) {
+    const ParamSpec& declared = storage.declared;
+    if (data.byRef && declared.dimensions != 0) {
         violation("a by-reference description for an array parameter");
         return false;
     }
-    if (data.byRef && !spec.byRef) {
+    if (data.byRef && !declared.byRef) {
         violation("a by-reference description for a parameter passed by value");
         return false;
     }
-    if (data.array && spec.dimensions == 0) {
+    if (data.array && declared.dimensions == 0) {
         violation("an array description for a parameter that is not an array");
         return false;
     }
     if (data.base == Description::Base::String) {
-        if (spec.type != RegString || data.array) {
-            violation(std::string("a string description for ") + typeName(spec.type) + " parameter");
+        if (declared.type != RegString || data.array) {
+            violation(std::string("a string description for ") + typeName(declared.type) + " parameter");
             return false;
         }
         return true;
     }
-    const int32_t expected = spec.type == RegInt ? DataInt : spec.type == RegFloat ? DataFloat : 0;
+    const int32_t expected = declared.type == RegInt ? DataInt : declared.type == RegFloat ? DataFloat : 0;
     if (data.code != expected) {
-        violation("element code " + std::to_string(data.code) + " for " + typeName(spec.type) + " parameter");
+        violation("element code " + std::to_string(data.code) + " for " + typeName(declared.type) + " parameter");
         return false;
     }
     return true;
@@ -358,9 +358,9 @@ int32_t KESTRANO_CALL getIntParam(CallContext* call, int32_t index) {
     s.begin(withIndex("GetIntParam", index));
     const ParamStorage* p = s.param(index);
     if (p == nullptr) return 0;
-    if (p->spec.dimensions != 0 || p->spec.type != RegInt) {
-        s.violation(std::string("reads an integer from ") + typeName(p->spec.type) +
-                    (p->spec.dimensions != 0 ? " array" : "") + " parameter");
+    if (p->declared.dimensions != 0 || p->declared.type != RegInt) {
+        s.violation(std::string("reads an integer from ") + typeName(p->declared.type) +
+                    (p->declared.dimensions != 0 ? " array" : "") + " parameter");
         return 0;
     }
     return p->intValue;
@@ -371,9 +371,9 @@ kestrano::HostFloat KESTRANO_CALL getFloatParam(CallContext* call, int32_t index
     s.begin(withIndex("GetFloatParam", index));
     const ParamStorage* p = s.param(index);
     if (p == nullptr) return 0;
-    if (p->spec.dimensions != 0 || p->spec.type != RegFloat) {
-        s.violation(std::string("reads a float from ") + typeName(p->spec.type) +
-                    (p->spec.dimensions != 0 ? " array" : "") + " parameter");
+    if (p->declared.dimensions != 0 || p->declared.type != RegFloat) {
+        s.violation(std::string("reads a float from ") + typeName(p->declared.type) +
+                    (p->declared.dimensions != 0 ? " array" : "") + " parameter");
         return 0;
     }
     return static_cast<kestrano::HostFloat>(p->floatValue);
@@ -383,10 +383,10 @@ char* KESTRANO_CALL getStringParam(CallContext* call, int32_t index) {
     CallState& s = CallState::of(call);
     s.begin(withIndex("GetStringParam", index));
     ParamStorage* p = s.param(index);
-    if (p != nullptr && p->spec.dimensions == 0 && p->spec.type == RegString) return p->text->data();
+    if (p != nullptr && p->declared.dimensions == 0 && p->declared.type == RegString) return p->text->data();
     if (p != nullptr)
-        s.violation(std::string("reads a string from ") + typeName(p->spec.type) +
-                    (p->spec.dimensions != 0 ? " array" : "") + " parameter");
+        s.violation(std::string("reads a string from ") + typeName(p->declared.type) +
+                    (p->declared.dimensions != 0 ? " array" : "") + " parameter");
     std::memset(s.noText, 0, sizeof(s.noText));
     return s.noText;
 }
@@ -411,8 +411,8 @@ int32_t KESTRANO_CALL getArrayDimension(CallContext* call, int32_t index, int32_
     s.begin("GetArrayDimension(" + std::to_string(index) + "," + std::to_string(dimension) + ")");
     const ParamStorage* p = s.param(index);
     if (p == nullptr) return 0;
-    if (p->spec.dimensions == 0) {
-        s.violation(std::string("not an array but ") + typeName(p->spec.type) + " parameter");
+    if (p->declared.dimensions == 0) {
+        s.violation(std::string("not an array but ") + typeName(p->declared.type) + " parameter");
         return 0;
     }
     if (dimension < 0 || dimension >= static_cast<int32_t>(p->dimensions.size())) {
@@ -540,7 +540,7 @@ const kestrano::CallContextOps& callContextTable() {
 CallOutcome CallState::run() {
     params.resize(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
-        params[i].spec = command.params[i];
+        params[i].declared = command.params[i];
         params[i].arg = &args[i];
         load(params[i], args[i]);
     }

@@ -32,7 +32,7 @@ private:
 };
 
 struct ParamStorage {
-    ParamSpec spec;
+    ParamSpec declared;
     Arg* arg = nullptr;
     int32_t intValue = 0;
     double floatValue = 0;
