@@ -108,14 +108,6 @@ void FastCall::setInt(int32_t index, int32_t value) {
     if (Param* p = param(index)) p->intValue = value;
 }
 
-FastCall::Param* FastCall::param(int32_t index) {
-    return index >= 1 && index <= count_ ? &params_[count_ - index] : nullptr;
-}
-
-const FastCall::Param* FastCall::param(int32_t index) const {
-    return index >= 1 && index <= count_ ? &params_[count_ - index] : nullptr;
-}
-
 int32_t FastCall::intValue(int32_t index) const {
     const Param* p = param(index);
     return p != nullptr ? p->intValue : 0;
@@ -257,10 +249,16 @@ void FastCall::transfer(int32_t index, void* destination, const void* source) {
         case Kind::TextVar: return;
     }
     if (count <= 0) return;
+    // One value (a by-reference variable) is one 4-byte move; arrays are copied as a block.
     const auto bytes = static_cast<std::size_t>(count) * sizeof(uint32_t);
     if (source != nullptr) {
-        std::memcpy(storage, source, bytes);
+        if (count == 1)
+            std::memcpy(storage, source, sizeof(uint32_t));
+        else
+            std::memcpy(storage, source, bytes);
         if (p->kind == Kind::FloatVar || p->kind == Kind::Float) p->floatValue = p->floatVar;
+    } else if (count == 1) {
+        std::memcpy(destination, storage, sizeof(uint32_t));
     } else {
         std::memcpy(destination, storage, bytes);
     }

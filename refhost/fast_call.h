@@ -88,8 +88,13 @@ private:
     };
 
     static FastCall& of(kestrano::CallContext* call) { return *reinterpret_cast<Object*>(call)->self; }
-    Param* param(int32_t index);
-    const Param* param(int32_t index) const;
+    // Null for an index outside the parameter list.
+    Param* param(int32_t index) {
+        return static_cast<uint32_t>(index - 1) < static_cast<uint32_t>(count_) ? &params_[count_ - index] : nullptr;
+    }
+    const Param* param(int32_t index) const {
+        return static_cast<uint32_t>(index - 1) < static_cast<uint32_t>(count_) ? &params_[count_ - index] : nullptr;
+    }
     Param& add(Kind kind);
     void addArray(Kind kind, int32_t d0, int32_t d1, const void* values);
     void addTextParam(Kind kind, const char* value, std::size_t capacity);

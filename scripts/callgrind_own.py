@@ -107,7 +107,8 @@ def parse(path):
 
 
 def own_costs(profile):
-    """Per loop position: (handler, calls, own instructions per call, C library instructions per call)."""
+    """Per loop position: the handler, its calls, and per call its own instructions, the C library's share of
+    them, and the instructions of the host's slot functions it called."""
     callees = defaultdict(list)
     calls_into = defaultdict(int)
     for (caller, target), (calls, _) in profile.edges.items():
@@ -115,17 +116,20 @@ def own_costs(profile):
         calls_into[target] += calls
 
     def outside(fn):
-        """Inclusive cost of fn's calls into the host and GL, and of its calls into other objects."""
+        """Inclusive cost of fn's calls into the host, into GL, and into other objects (the C library)."""
         memo = {}
 
         def walk(f, seen):
             if f in memo:
                 return memo[f]
-            host_gl = library = 0.0
+            host = gl = library = 0.0
             for target in callees[f]:
                 calls, inclusive = profile.edges[(f, target)]
-                if HOST.search(target) or GL.search(target):
-                    host_gl += inclusive
+                if HOST.search(target):
+                    host += inclusive
+                    continue
+                if GL.search(target):
+                    gl += inclusive
                     continue
                 if target in seen:
                     continue
@@ -134,10 +138,11 @@ def own_costs(profile):
                     continue
                 # Slot, GL and library calls further down, in the share of the target's calls made from here.
                 share = calls / calls_into[target] if calls_into[target] else 0.0
-                inner_host_gl, inner_library = walk(target, seen | {target})
-                host_gl += inner_host_gl * share
-                library += inner_library * share
-            memo[f] = (host_gl, library)
+                inner = walk(target, seen | {target})
+                host += inner[0] * share
+                gl += inner[1] * share
+                library += inner[2] * share
+            memo[f] = (host, gl, library)
             return memo[f]
 
         return walk(fn, {fn})
@@ -151,8 +156,14 @@ def own_costs(profile):
         if not handlers:
             continue
         handler, (calls, inclusive) = max(handlers, key=lambda item: item[1][0])
-        host_gl, library = outside(handler)
-        results[int(match.group(1))] = (handler, calls, (inclusive - host_gl) / calls, library / calls)
+        host, gl, library = outside(handler)
+        results[int(match.group(1))] = {
+            "handler": handler,
+            "calls": calls,
+            "own": (inclusive - host - gl) / calls,
+            "library": library / calls,
+            "host": host / calls,
+        }
     return results
 
 
@@ -176,16 +187,19 @@ def main():
         sys.exit("callgrind_own.py: no ownCostLoop<position> in " + args.profile)
     if args.json:
         out = {}
-        for position, (handler, calls, own, library) in sorted(results.items()):
-            row = {"handler": handler, "calls": calls, "own": round(own, 2), "library": round(library, 2)}
+        for position, row in sorted(results.items()):
+            row = dict(row)
+            for key in ("own", "library", "host"):
+                row[key] = round(row[key], 2)
             row.update(labels.get(position, {}))
             out[str(position)] = row
         json.dump(out, sys.stdout, indent=1)
         print()
         return
-    for position, (handler, calls, own, library) in sorted(results.items()):
-        command = labels.get(position, {}).get("command", handler)
-        print(f"{position:3d}  {command:34s} {own:10.1f}  (C library {library:.1f})")
+    print("  #  command                                  own  (C library)   host slots")
+    for position, row in sorted(results.items()):
+        command = labels.get(position, {}).get("command", row["handler"])
+        print(f"{position:3d}  {command:34s} {row['own']:10.1f}  ({row['library']:8.1f}) {row['host']:10.1f}")
 
 
 if __name__ == "__main__":
