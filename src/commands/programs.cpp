@@ -31,11 +31,12 @@ void KESTRANO_CALL programShaderHandler(CallContext* call) {
 // records no GL error; the caller's array receives no more names than it holds.
 int32_t listAttachedShaders(CallContext* call, GLuint program) {
     if (gl.glIsProgram(program) == 0) return 0;
-    GLsizei count = queryObjectParam(gl.glGetProgramiv, program, kAttachedShaders);
-    if (count <= 0) return 0;
-    const GLsizei capacity = count;
+    const GLsizei capacity = queryObjectParam(gl.glGetProgramiv, program, kAttachedShaders);
+    if (capacity <= 0) return 0;
     Scratch<GLint, kAttachedShadersOnStack> names(capacity);
     if (names.data() == nullptr) return 0;
+    // Like every value GL writes, the count starts as zero: a GL that lists nothing hands nothing back.
+    GLsizei count = 0;
     gl.glGetAttachedShaders(program, capacity, &count, reinterpret_cast<GLuint*>(names.data()));
     const int32_t room = arrayDimension(call, 1, 0);
     const int32_t written = std::min({count, capacity, room});
