@@ -29,6 +29,8 @@ public:
     void addInt(int32_t value);
     void addFloat(double value);
     // A string value or a by-reference string variable: storage of `capacity` characters and a zero byte.
+    // Unlike the checked host, which gives a variable new storage for a longer text, a transfer never goes
+    // beyond this storage: give a variable the capacity its longest text needs.
     void addText(const char* value, std::size_t capacity);
     void addTextVar(const char* value, std::size_t capacity);
     void addIntVar(int32_t value);
