@@ -130,7 +130,12 @@ class Scratch {
 public:
     explicit Scratch(int64_t count) {
         if (count <= N) {
-            std::memset(local_, 0, sizeof(local_));
+            // A small block is cleared whole, in a few stores; a large one only as far as it is used (the
+            // matrix block of 64 floats, cleared whole, cost a fifth of glUniformMatrix4fv's instructions).
+            if constexpr (sizeof(local_) <= kClearWhole)
+                std::memset(local_, 0, sizeof(local_));
+            else if (count > 0)
+                std::memset(local_, 0, static_cast<std::size_t>(count) * sizeof(T));
             data_ = local_;
         } else if (count <= kMaxBytes / static_cast<int64_t>(sizeof(T))) {
             data_ = static_cast<T*>(std::calloc(static_cast<std::size_t>(count), sizeof(T)));
@@ -145,6 +150,7 @@ public:
     T* data() { return data_; }
 
 private:
+    static constexpr std::size_t kClearWhole = 64;
     // No single block may claim more than half of a 32-bit address space.
     static constexpr int64_t kMaxBytes = INT32_MAX;
     T local_[N];
@@ -297,7 +303,9 @@ void KESTRANO_CALL activeVariableHandler(CallContext* call) {
     const int32_t bufSize = intParam(call, 5);
     const int32_t room = bufSize <= 0 ? 0 : bufSize < kNameRoom ? bufSize : kNameRoom;
     char name[kNameRoom];
-    std::memset(name, 0, static_cast<std::size_t>(room));
+    // GL writes no more than `room` bytes, but a driver may look at the first one even when there is no
+    // room at all: the block is an empty string whatever the room.
+    std::memset(name, 0, static_cast<std::size_t>(room > 0 ? room : 1));
     GLsizei length = 0;
     GLint size = 0;
     GLenum type = 0;
