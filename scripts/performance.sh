@@ -26,8 +26,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export MESA_SHADER_CACHE_DISABLE=true
 
-# Median of 5 repetitions of at least 0.15 s each: stable to a few percent on a quiet machine.
-settings="--benchmark_min_time=0.15 --benchmark_repetitions=5"
+# Median of 5 repetitions of at least 0.15 s each, the repetitions of all cases run in random order so that
+# a change of load on the machine does not fall on one side of a comparison only.
+settings="--benchmark_min_time=0.15 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true"
 echo "== benchmarks"
 # shellcheck disable=SC2086
 "$build/kestrano_bench" $settings --benchmark_report_aggregates_only=true \

@@ -134,12 +134,13 @@ def main():
     w("*direct* makes the same GL calls through `kestrano::gl` with the same arguments; ratio = plugin / direct.")
     w("*own instr.* is what the handler executes itself per call over the null GL (callgrind: its inclusive cost")
     w("less its calls into the host's slot functions and into GL), C library calls included.")
+    w("*host instr.* is what the call context's slot functions it called executed (the host's share, not the plugin's).")
     w("*allocs* counts the heap blocks the plugin's code takes per call (null GL / Mesa).")
     w("Commands that create what they act on, or use it up, run with the matching delete, detach, create or")
     w("attach after or before each call, in both columns alike.")
     w("")
-    w("| # | command | null plugin | null direct | ratio | Mesa plugin | Mesa direct | ratio | own instr. | allocs |")
-    w("|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|")
+    w("| # | command | null plugin | null direct | ratio | Mesa plugin | Mesa direct | ratio | own instr. | host instr. | allocs |")
+    w("|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|")
 
     commands = {}
     for position in sorted(own):
@@ -150,7 +151,7 @@ def main():
         mp, md = get(f"mesa/{label}/plugin"), get(f"mesa/{label}/direct")
         allocs = f"{fmt_allocs(get(f'null/{label}/plugin', 'allocs'))} / {fmt_allocs(get(f'mesa/{label}/plugin', 'allocs'))}"
         w(f"| {position} | {label} | {ns(np_)} | {ns(nd)} | {fmt_ratio(ratio(np_, nd))} | {ns(mp)} | {ns(md)} | "
-          f"{fmt_ratio(ratio(mp, md))} | {row['own']:.0f} | {allocs} |")
+          f"{fmt_ratio(ratio(mp, md))} | {row['own']:.0f} | {row.get('host', 0):.0f} | {allocs} |")
     w("")
 
     w("## LoadShaderSource on a 1 MiB file, and Prepare")
@@ -195,16 +196,27 @@ def main():
       f" 16 elements / 4 matrices): {verdict(alloc_misses)}")
     w(f"- Own instructions at most {SCALAR_INSTRUCTIONS} for the scalar commands (integers and floats only, by value"
       f" or by reference), at most {OTHER_INSTRUCTIONS} for the rest: {verdict(instr_misses)}")
+    by_label = {row.get("command"): row for row in commands.values()}
     for label, limit in RATIO_TARGETS.items():
-        r = ratio(get(f"mesa/{label}/plugin"), get(f"mesa/{label}/direct"))
+        plugin, direct_ns = get(f"mesa/{label}/plugin"), get(f"mesa/{label}/direct")
+        r = ratio(plugin, direct_ns)
         state = "—" if r is None else ("**pass**" if r <= limit else "**miss**")
-        w(f"- {label} on llvmpipe at most {limit:.2f} × direct: {fmt_ratio(r)} {state}")
+        detail = ""
+        if r is not None and label in by_label:
+            row = by_label[label]
+            detail = (f" (plugin {ns(plugin)} ns, direct {ns(direct_ns)} ns: {plugin - direct_ns:.1f} ns more, for"
+                      f" {row['own']:.0f} own and {row.get('host', 0):.0f} host instructions)")
+        w(f"- {label} on llvmpipe at most {limit:.2f} × direct: {fmt_ratio(r)} {state}{detail}")
     for ends in ("LF", "CRLF"):
         r = large[("null", ends)]
         state = "—" if r is None else ("**pass**" if r <= LARGE_FILE_RATIO else "**miss**")
         w(f"- LoadShaderSource on 1 MiB ({ends}) at most {LARGE_FILE_RATIO} × the plain read (null GL): "
           f"{fmt_ratio(r)} {state}")
     w("")
+    library = [f"{row.get('command')} {row['library']:.0f}" for _, row in sorted(commands.items()) if row.get("library", 0) >= 1]
+    if library:
+        w("Of the own instructions, the C library's (file and directory calls, heap): " + ", ".join(library) + ".")
+        w("")
     skipped = sorted(name for name, run in runs.items() if "error" in run)
     if skipped:
         w("Not measured: " + ", ".join(f"{name} ({runs[name]['error']})" for name in skipped))
