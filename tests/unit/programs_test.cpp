@@ -1,114 +1,30 @@
 // The program object commands over the recording fake GL: which GL function each command reaches, with
 // which arguments, in which order the parameters are read, and what comes back to the caller.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "fake_gl.h"
-#include "gl/entry_points.h"
-#include "reference_host.h"
-#include "unit/linked_plugin.h"
+#include "unit/fake_gl_commands.h"
 
 namespace {
 
-using refhost::Arg;
-using refhost::CallOutcome;
-using refhost::FakeCall;
-using refhost::FakeGl;
+using namespace fakegl;
 
 constexpr int32_t kInfoLogLength = 0x8B84;
 constexpr int32_t kAttachedShaders = 0x8B85;
 constexpr int32_t kLinkStatus = 0x8B82;
 
-// A value no handler writes, so an untouched variable or element is told apart from a written zero.
-constexpr int32_t kUntouched = 0x5A5A5A5A;
-
-class ProgramCommands : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FakeGl::instance().reset();
-        host_ = unit::linkedHost();
-        ASSERT_NE(nullptr, host_);
-        ASSERT_TRUE(host_->registerCommands());
-        install();
-    }
-
-    void TearDown() override { FakeGl::instance().reset(); }
-
-    // Hands the fake's current entry points (without the removed ones) to the plugin.
-    static void install() { ASSERT_TRUE(kestrano::prepareEntryPoints(FakeGl::resolve)); }
-
-    CallOutcome call(const std::string& name, std::vector<Arg> args) {
-        CallOutcome outcome = host_->call(name, std::move(args));
-        EXPECT_TRUE(outcome.found) << name;
-        EXPECT_TRUE(outcome.violations.empty()) << name << ": " << joined(outcome.violations);
-        return outcome;
-    }
-
-    static std::string joined(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const std::string& line : lines) text += line + "; ";
-        return text;
-    }
-
-    // Position of the first trace entry equal to `op`, or the trace's size if none.
-    static std::size_t traceIndex(const CallOutcome& outcome, const std::string& op) {
-        return static_cast<std::size_t>(std::find(outcome.trace.begin(), outcome.trace.end(), op) -
-                                        outcome.trace.begin());
-    }
-
-    static bool traced(const CallOutcome& outcome, const std::string& op) {
-        return traceIndex(outcome, op) < outcome.trace.size();
-    }
-
-    // Whether any operation that hands something to the caller appears in the trace.
-    static bool wroteAnything(const CallOutcome& outcome) {
-        for (const std::string& op : outcome.trace)
-            if (op.rfind("Set", 0) == 0) return true;
-        return false;
-    }
-
-    static std::vector<int64_t> integers(const FakeCall& call) {
-        std::vector<int64_t> values;
-        for (const refhost::FakeValue& value : call.args)
-            if (value.kind == refhost::FakeValue::Kind::Int) values.push_back(value.i);
-        return values;
-    }
-
-    std::unique_ptr<refhost::Host> host_;
-};
+class ProgramCommands : public CommandTest {};
 
 // ---------------------------------------------------------------------------------------------------------
 // One name in, nothing back
 
-struct NameCase {
-    const char* command;
-    const char* entryPoint;
-    int32_t argument;
-    int64_t received;  // as GL sees it: the same 32-bit pattern, unsigned
-};
-
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.command << "(" << c.argument << ")"; }
-
 class ProgramNameCommands : public ProgramCommands, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(ProgramNameCommands, PassTheNameUnchangedAndHandNothingBack) {
-    const NameCase& c = GetParam();
-    const CallOutcome outcome = call(c.command, {Arg::integer(c.argument)});
-
-    const auto& calls = FakeGl::instance().calls();
-    ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ(std::string(c.entryPoint), calls[0].name);
-    EXPECT_EQ(std::vector<int64_t>{c.received}, integers(calls[0]));
-    EXPECT_FALSE(outcome.intResult.has_value());
-    EXPECT_FALSE(outcome.stringResult.has_value());
-    EXPECT_EQ(std::vector<std::string>{"GetIntParam(1)"}, outcome.trace);
+    expectNamePassedAndNothingBack(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramNameCommands,
@@ -141,21 +57,7 @@ TEST_F(ProgramCommands, CreateProgramReturnsGlsNameAsTheSame32BitPattern) {
 }
 
 TEST_F(ProgramCommands, IsProgramAnswersOneOrZeroFromTheLowEightBits) {
-    struct Case {
-        int64_t glAnswer;
-        int32_t result;
-    };
-    for (const Case c : {Case{1, 1}, Case{0, 0}, Case{0x2A, 1}, Case{0xFF, 1}, Case{0x100, 0}, Case{0x101, 1}}) {
-        FakeGl::instance().reset();
-        FakeGl::instance().on("glIsProgram", [&](const FakeCall&) { return c.glAnswer; });
-        install();
-        const CallOutcome outcome = call("glIsProgram", {Arg::integer(9)});
-        const auto calls = FakeGl::instance().callsTo("glIsProgram");
-        ASSERT_EQ(1u, calls.size());
-        EXPECT_EQ(std::vector<int64_t>{9}, integers(calls[0]));
-        ASSERT_TRUE(outcome.intResult.has_value());
-        EXPECT_EQ(c.result, *outcome.intResult) << c.glAnswer;
-    }
+    expectAnswers("glIsProgram", {{1, 1}, {0, 0}, {0x2A, 1}, {0xFF, 1}, {0x100, 0}, {0x101, 1}});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -181,45 +83,15 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramShaderCommands, ::testing::Values("glA
 // glGetProgramiv
 
 TEST_F(ProgramCommands, GetProgramivReadsPnameBeforeProgramAndPassesThemInGlsOrder) {
-    int32_t params = kUntouched;
-    const CallOutcome outcome = call("glGetProgramiv", {Arg::integer(6), Arg::integer(kLinkStatus), Arg::intVar(params)});
-
-    const auto calls = FakeGl::instance().callsTo("glGetProgramiv");
-    ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ((std::vector<int64_t>{6, kLinkStatus}), integers(calls[0]));
-    EXPECT_NE(nullptr, calls[0].args.at(2).p);
-    EXPECT_LT(traceIndex(outcome, "GetIntParam(2)"), traceIndex(outcome, "GetIntParam(3)"));
-    EXPECT_TRUE(traced(outcome, "GetIntParam(3)"));
+    expectQueryReadsPnameFirst("glGetProgramiv", kLinkStatus);
 }
 
 TEST_F(ProgramCommands, GetProgramivHandsBackOnlyTheFirstOfTheValuesGlWrites) {
-    std::vector<int32_t> seenOnEntry;
-    FakeGl::instance().on("glGetProgramiv", [&](const FakeCall& c) {
-        int32_t* out = c.pointer<int32_t>(2);
-        seenOnEntry.assign(out, out + 4);
-        out[0] = 64;
-        out[1] = -5;
-        out[2] = 1000;
-        return 0;
-    });
-    install();
-    int32_t params = kUntouched;
-    const CallOutcome outcome =
-        call("glGetProgramiv", {Arg::integer(6), Arg::integer(0x8D36), Arg::intVar(params)});
-
-    EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 0}), seenOnEntry);
-    EXPECT_EQ(64, params);
-    EXPECT_TRUE(traced(outcome, "TypeElement(-253)"));
-    EXPECT_TRUE(traced(outcome, "TypeByRef"));
-    EXPECT_TRUE(traced(outcome, "SetParamData(1)"));
-    EXPECT_FALSE(outcome.intResult.has_value());
+    expectQueryHandsBackTheFirst("glGetProgramiv", 0x8D36, {64, -5, 1000}, 64);
 }
 
 TEST_F(ProgramCommands, GetProgramivOfAPnameGlWritesNothingForHandsBackZero) {
-    int32_t params = kUntouched;
-    call("glGetProgramiv", {Arg::integer(6), Arg::integer(0x1234), Arg::intVar(params)});
-    EXPECT_EQ(1u, FakeGl::instance().callsTo("glGetProgramiv").size());
-    EXPECT_EQ(0, params);
+    expectQueryOfUnknownPnameHandsBackZero("glGetProgramiv");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -498,10 +370,7 @@ TEST_P(MissingEntryPoint, MakesNoGlCallAndHandsNothingBack) {
     }
     const CallOutcome outcome = call(command, std::move(args));
 
-    EXPECT_TRUE(FakeGl::instance().calls().empty()) << FakeGl::instance().calls().front().name;
-    EXPECT_FALSE(outcome.intResult.has_value());
-    EXPECT_FALSE(outcome.stringResult.has_value());
-    EXPECT_FALSE(wroteAnything(outcome)) << joined(outcome.trace);
+    expectNothingHandedBack(outcome, c.label);
     EXPECT_EQ(kUntouched, variable);
     EXPECT_EQ((std::vector<int32_t>{U, U}), shaders);
 }

@@ -1,18 +1,11 @@
 // The shader object and shader source commands over the recording fake GL: which GL function each command
 // reaches, with which arguments, in which order the parameters are read, what comes back to the caller, and
 // what a file given to LoadShaderSource turns into before GL sees it.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,106 +15,21 @@
 #include <sys/stat.h>
 #endif
 
-#include "fake_gl.h"
-#include "gl/entry_points.h"
-#include "host/host_interface.h"
-#include "reference_host.h"
-
-extern "C" int32_t KESTRANO_CALL Kestrano_Query(char* description, int32_t* first, int32_t* second);
-extern "C" kestrano::Plugin* KESTRANO_CALL Kestrano_Init();
+#include "shared/scratch_directory.h"
+#include "unit/fake_gl_commands.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using refhost::Arg;
-using refhost::CallOutcome;
-using refhost::FakeCall;
-using refhost::FakeGl;
+using namespace fakegl;
+using scratch::CurrentDirectoryGuard;
+using scratch::ScratchDirectory;
 
 constexpr int32_t kShaderType = 0x8B4F;
 constexpr int32_t kCompileStatus = 0x8B81;
 constexpr int32_t kInfoLogLength = 0x8B84;
 constexpr int32_t kShaderSourceLength = 0x8B88;
-
-// A value no handler writes, so an untouched variable is told apart from a written zero.
-constexpr int32_t kUntouched = 0x5A5A5A5A;
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "; ";
-    return text;
-}
-
-std::vector<int64_t> integers(const FakeCall& call) {
-    std::vector<int64_t> values;
-    for (const refhost::FakeValue& value : call.args)
-        if (value.kind == refhost::FakeValue::Kind::Int) values.push_back(value.i);
-    return values;
-}
-
-std::size_t traceIndex(const CallOutcome& outcome, const std::string& op) {
-    return static_cast<std::size_t>(std::find(outcome.trace.begin(), outcome.trace.end(), op) -
-                                    outcome.trace.begin());
-}
-
-bool traced(const CallOutcome& outcome, const std::string& op) {
-    return traceIndex(outcome, op) < outcome.trace.size();
-}
-
-// Whether any operation that hands something to the caller appears in the trace.
-bool wroteAnything(const CallOutcome& outcome) {
-    for (const std::string& op : outcome.trace)
-        if (op.rfind("Set", 0) == 0) return true;
-    return false;
-}
-
-// A directory of its own under the system's temporary directory, removed with everything in it.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() /
-                ("kestrano-shaders-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        fs::create_directories(path_);
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-    // Writes `bytes` exactly as given (no line-break translation) to `relative`, creating its directories.
-    fs::path write(const fs::path& relative, const std::string& bytes) const {
-        const fs::path file = path_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-
-private:
-    fs::path path_;
-};
-
-// Puts the process's current directory back as it was, whatever the test did to it.
-class CurrentDirectoryGuard {
-public:
-    CurrentDirectoryGuard() : saved_(fs::current_path()) {}
-    ~CurrentDirectoryGuard() {
-        std::error_code ignored;
-        fs::current_path(saved_, ignored);
-    }
-    CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
-    CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
-
-private:
-    fs::path saved_;
-};
 
 // A file of `size` bytes that occupies (almost) no disk space. False if the file system refuses it.
 bool makeSparseFile(const fs::path& path, int64_t size) {
@@ -141,26 +49,8 @@ bool makeSparseFile(const fs::path& path, int64_t size) {
     return fs::file_size(path, error2) == static_cast<std::uintmax_t>(size) && !error2;
 }
 
-class ShaderCommands : public ::testing::Test {
+class ShaderCommands : public CommandTest {
 protected:
-    void SetUp() override {
-        FakeGl::instance().reset();
-        host_ = refhost::Host::fromExports(Kestrano_Query, Kestrano_Init);
-        ASSERT_NE(nullptr, host_);
-        ASSERT_TRUE(host_->registerCommands());
-        install();
-    }
-
-    // Hands the fake's current entry points (without the removed ones) to the plugin.
-    static void install() { ASSERT_TRUE(kestrano::prepareEntryPoints(FakeGl::resolve)); }
-
-    CallOutcome call(const std::string& name, std::vector<Arg> args) {
-        CallOutcome outcome = host_->call(name, std::move(args));
-        EXPECT_TRUE(outcome.found) << name;
-        EXPECT_TRUE(outcome.violations.empty()) << name << ": " << joined(outcome.violations);
-        return outcome;
-    }
-
     // Records the text of every source GL is given (it may only be read during the call).
     void recordSources() {
         FakeGl::instance().on("glShaderSource", [this](const FakeCall& c) {
@@ -170,7 +60,6 @@ protected:
         });
     }
 
-    std::unique_ptr<refhost::Host> host_;
     std::vector<std::string> sources_;
 };
 
@@ -218,96 +107,36 @@ TEST_F(ShaderCommands, CreateCommandsPassTheirTypeAndAnswerGlsNameAsThe32BitPatt
 // ---------------------------------------------------------------------------------------------------------
 // One name in
 
-struct NameCase {
-    const char* command;
-    int32_t argument;
-    int64_t received;  // as GL sees it: the same 32-bit pattern, unsigned
-};
-
 class ShaderNameCommands : public ShaderCommands, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(ShaderNameCommands, PassTheNameUnchangedAndHandNothingBack) {
-    const NameCase& c = GetParam();
-    const CallOutcome outcome = call(c.command, {Arg::integer(c.argument)});
-
-    const auto& calls = FakeGl::instance().calls();
-    ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ(std::string(c.command), calls[0].name);
-    EXPECT_EQ(std::vector<int64_t>{c.received}, integers(calls[0]));
-    EXPECT_FALSE(outcome.intResult.has_value());
-    EXPECT_FALSE(outcome.stringResult.has_value());
-    EXPECT_EQ(std::vector<std::string>{"GetIntParam(1)"}, outcome.trace);
+    expectNamePassedAndNothingBack(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shaders, ShaderNameCommands,
-                         ::testing::Values(NameCase{"glDeleteShader", 7, 7}, NameCase{"glCompileShader", 3, 3},
-                                           NameCase{"glDeleteShader", 0, 0},
-                                           NameCase{"glCompileShader", -1, 0xFFFFFFFF},
-                                           NameCase{"glDeleteShader", INT32_MIN, 0x80000000}));
+                         ::testing::Values(NameCase{"glDeleteShader", "glDeleteShader", 7, 7},
+                                           NameCase{"glCompileShader", "glCompileShader", 3, 3},
+                                           NameCase{"glDeleteShader", "glDeleteShader", 0, 0},
+                                           NameCase{"glCompileShader", "glCompileShader", -1, 0xFFFFFFFF},
+                                           NameCase{"glDeleteShader", "glDeleteShader", INT32_MIN, 0x80000000}));
 
 TEST_F(ShaderCommands, IsShaderAnswersOneOrZeroFromTheLowEightBits) {
-    struct Case {
-        int64_t glAnswer;
-        int32_t result;
-    };
-    for (const Case c : {Case{1, 1}, Case{0, 0}, Case{0xFF, 1}, Case{0x100, 0}, Case{0x101, 1}}) {
-        FakeGl::instance().reset();
-        FakeGl::instance().on("glIsShader", [&](const FakeCall&) { return c.glAnswer; });
-        install();
-        const CallOutcome outcome = call("glIsShader", {Arg::integer(9)});
-        const auto calls = FakeGl::instance().callsTo("glIsShader");
-        ASSERT_EQ(1u, calls.size());
-        EXPECT_EQ(std::vector<int64_t>{9}, integers(calls[0]));
-        ASSERT_TRUE(outcome.intResult.has_value());
-        EXPECT_EQ(c.result, *outcome.intResult) << c.glAnswer;
-    }
+    expectAnswers("glIsShader", {{1, 1}, {0, 0}, {0xFF, 1}, {0x100, 0}, {0x101, 1}});
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // glGetShaderiv
 
 TEST_F(ShaderCommands, GetShaderivReadsPnameBeforeShaderAndPassesThemInGlsOrder) {
-    int32_t params = kUntouched;
-    const CallOutcome outcome =
-        call("glGetShaderiv", {Arg::integer(6), Arg::integer(kCompileStatus), Arg::intVar(params)});
-
-    const auto calls = FakeGl::instance().callsTo("glGetShaderiv");
-    ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ((std::vector<int64_t>{6, kCompileStatus}), integers(calls[0]));
-    EXPECT_NE(nullptr, calls[0].args.at(2).p);
-    EXPECT_TRUE(traced(outcome, "GetIntParam(3)"));
-    EXPECT_LT(traceIndex(outcome, "GetIntParam(2)"), traceIndex(outcome, "GetIntParam(3)"));
+    expectQueryReadsPnameFirst("glGetShaderiv", kCompileStatus);
 }
 
 TEST_F(ShaderCommands, GetShaderivHandsBackTheFirstOfUpToFourValuesGlWritesIntoAZeroedBlock) {
-    std::vector<int32_t> seenOnEntry;
-    FakeGl::instance().on("glGetShaderiv", [&](const FakeCall& c) {
-        int32_t* out = c.pointer<int32_t>(2);
-        seenOnEntry.assign(out, out + 4);
-        out[0] = 35633;
-        out[1] = -5;
-        out[2] = 1000;
-        out[3] = 77;
-        return 0;
-    });
-    install();
-    int32_t params = kUntouched;
-    const CallOutcome outcome =
-        call("glGetShaderiv", {Arg::integer(6), Arg::integer(kShaderType), Arg::intVar(params)});
-
-    EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 0}), seenOnEntry);
-    EXPECT_EQ(35633, params);
-    EXPECT_TRUE(traced(outcome, "TypeElement(-253)"));
-    EXPECT_TRUE(traced(outcome, "TypeByRef"));
-    EXPECT_TRUE(traced(outcome, "SetParamData(1)"));
-    EXPECT_FALSE(outcome.intResult.has_value());
+    expectQueryHandsBackTheFirst("glGetShaderiv", kShaderType, {35633, -5, 1000, 77}, 35633);
 }
 
 TEST_F(ShaderCommands, GetShaderivOfAPnameGlWritesNothingForHandsBackZero) {
-    int32_t params = kUntouched;
-    call("glGetShaderiv", {Arg::integer(6), Arg::integer(0x1234), Arg::intVar(params)});
-    EXPECT_EQ(1u, FakeGl::instance().callsTo("glGetShaderiv").size());
-    EXPECT_EQ(0, params);
+    expectQueryOfUnknownPnameHandsBackZero("glGetShaderiv");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -688,10 +517,7 @@ TEST_F(ShaderCommands, AHandlerWhoseEntryPointIsMissingCallsNoGlAndHandsNothingB
         }
         const CallOutcome outcome = call(command, std::move(args));
 
-        EXPECT_TRUE(fake.calls().empty()) << command << " without " << c.removed;
-        EXPECT_FALSE(outcome.intResult.has_value()) << command << " without " << c.removed;
-        EXPECT_FALSE(outcome.stringResult.has_value()) << command << " without " << c.removed;
-        EXPECT_FALSE(wroteAnything(outcome)) << command << " without " << c.removed;
+        expectNothingHandedBack(outcome, command + " without " + c.removed);
         EXPECT_EQ(kUntouched, params) << command << " without " << c.removed;
     }
     FakeGl::instance().reset();

@@ -2,8 +2,7 @@
 // parameters are read, and what reaches the caller when GL writes as much as it ever does.
 #include <climits>
 #include <cstring>
-#include <functional>
-#include <optional>
+#include <type_traits>
 
 #include "unit/fake_gl_commands.h"
 
@@ -14,33 +13,14 @@ using kestrano::GLenum;
 using kestrano::GLint;
 using kestrano::GLsizei;
 
-using Trace = std::vector<std::string>;
-
 class UniformCommands : public CommandTest {};
 
 // ---------------------------------------------------------------------------------------------------------
 // Locations
 
 TEST_F(UniformCommands, LocationReadsTheNameFirstAndAnswersWhatGlAnswers) {
-    struct Case {
-        int32_t glAnswer;
-        const char* resultOp;
-    };
-    const Case cases[] = {{-1, "SetIntResult(-1)"}, {0, "SetIntResult(0)"}, {12, "SetIntResult(12)"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.glAnswer);
-        FakeGl::instance().reset();
-        std::string nameGlSaw;
-        FakeGl::instance().on("glGetUniformLocation", [&](const FakeCall& call) {
-            nameGlSaw = call.pointer<const char>(1);
-            return c.glAnswer;
-        });
-        const CallOutcome outcome = call("glGetUniformLocation", {Arg::integer(9), Arg::text("tint")});
-        EXPECT_EQ((Trace{"GetStringParam(1)", "GetIntParam(2)", c.resultOp}), outcome.trace);
-        EXPECT_EQ(std::optional<int32_t>(c.glAnswer), outcome.intResult);
-        EXPECT_EQ(std::vector<double>{9}, numbers(onlyCall()));
-        EXPECT_EQ("tint", nameGlSaw);
-    }
+    expectLocations("glGetUniformLocation", "tint",
+                    {{-1, "SetIntResult(-1)"}, {0, "SetIntResult(0)"}, {12, "SetIntResult(12)"}});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -151,47 +131,15 @@ TEST_F(ActiveUniform, HandsBackOnlyCharactersGlWroteWithinItsRoom) {
 // Reading uniforms back: the same three overloads for integers and floats
 
 template <typename T>
-struct GetterTraits;
-
-template <>
-struct GetterTraits<int32_t> {
-    static constexpr const char* kCommand = "glGetUniformiv";
-    static constexpr const char* kElement = "TypeElement(-253)";
-    static constexpr int32_t kUntouchedValue = kUntouched;
-    static Arg var(int32_t& v) { return Arg::intVar(v); }
-    static Arg array(std::vector<int32_t>& e, std::vector<int32_t> d) { return Arg::intArray(e, std::move(d)); }
-};
-
-template <>
-struct GetterTraits<float> {
-    static constexpr const char* kCommand = "glGetUniformfv";
-    static constexpr const char* kElement = "TypeElement(-251)";
-    static constexpr float kUntouchedValue = kUntouchedFloat;
-    static Arg var(float& v) { return Arg::floatVar(v); }
-    static Arg array(std::vector<float>& e, std::vector<int32_t> d) { return Arg::floatArray(e, std::move(d)); }
+struct GetterTraits : NumberKind<T> {
+    static constexpr const char* kCommand = std::is_same_v<T, float> ? "glGetUniformfv" : "glGetUniformiv";
 };
 
 template <typename T>
-class UniformGetter : public CommandTest {
+class UniformGetter : public GetterTest<T, GetterTraits<T>> {
 protected:
-    using Traits = GetterTraits<T>;
-    static constexpr int kByRef = 1;
-    static constexpr int kArray = 2;
-    static constexpr int kTable = 3;
-
     // GL answers as for a mat4: 16 values, 1 to 16, whatever room it was given.
-    static void glWritesSixteenValues() {
-        FakeGl::instance().on(Traits::kCommand, [](const FakeCall& call) {
-            writeThrough(call, 2, sequence<T>(16));
-            return 0;
-        });
-    }
-
-    static std::vector<T> values(std::initializer_list<int> list) {
-        std::vector<T> result;
-        for (int v : list) result.push_back(static_cast<T>(v));
-        return result;
-    }
+    static void glWritesSixteenValues() { GetterTest<T, GetterTraits<T>>::glWrites(16); }
 };
 
 using GetterTypes = ::testing::Types<int32_t, float>;
@@ -202,8 +150,7 @@ TYPED_TEST(UniformGetter, ByReferenceReceivesTheFirstOfAllGlWrites) {
     using Traits = GetterTraits<T>;
     this->glWritesSixteenValues();
     T variable = Traits::kUntouchedValue;
-    const CallOutcome outcome =
-        this->call(Traits::kCommand, this->kByRef, {Arg::integer(4), Arg::integer(7), Traits::var(variable)});
+    const CallOutcome outcome = this->byReference(4, 7, variable);
     EXPECT_EQ(T(1), variable);
     EXPECT_EQ((std::vector<double>{4, 7}), numbers(onlyCall()));
     EXPECT_EQ((Trace{"GetIntParam(2)", "GetIntParam(3)", Traits::kElement, "TypeByRef", "SetParamData(1)"}),
@@ -214,7 +161,7 @@ TYPED_TEST(UniformGetter, ByReferenceReceivesZeroWhenGlWritesNothing) {
     using T = TypeParam;
     using Traits = GetterTraits<T>;
     T variable = Traits::kUntouchedValue;
-    this->call(Traits::kCommand, this->kByRef, {Arg::integer(4), Arg::integer(7), Traits::var(variable)});
+    this->byReference(4, 7, variable);
     EXPECT_EQ(T(0), variable);
 }
 
@@ -239,8 +186,7 @@ TYPED_TEST(UniformGetter, ArrayReceivesExactlyItsElements) {
         FakeGl::instance().reset();
         this->glWritesSixteenValues();
         std::vector<T> array(static_cast<std::size_t>(c.size), Traits::kUntouchedValue);
-        const CallOutcome outcome = this->call(Traits::kCommand, this->kArray,
-                                               {Arg::integer(4), Arg::integer(7), Traits::array(array, {c.size})});
+        const CallOutcome outcome = this->intoArray(this->kArray, 4, 7, array, {c.size});
         EXPECT_EQ(c.expected, array);
         EXPECT_EQ((std::vector<double>{4, 7}), numbers(onlyCall()));
         EXPECT_EQ((Trace{"GetArrayDimension(1,0)", "GetIntParam(2)", "GetIntParam(3)", Traits::kElement,
@@ -269,8 +215,7 @@ TYPED_TEST(UniformGetter, TableReceivesEveryElement) {
         FakeGl::instance().reset();
         this->glWritesSixteenValues();
         std::vector<T> table(static_cast<std::size_t>(c.d0 * c.d1), Traits::kUntouchedValue);
-        const CallOutcome outcome = this->call(
-            Traits::kCommand, this->kTable, {Arg::integer(4), Arg::integer(7), Traits::array(table, {c.d0, c.d1})});
+        const CallOutcome outcome = this->intoArray(this->kTable, 4, 7, table, {c.d0, c.d1});
         EXPECT_EQ(c.expected, table);
         EXPECT_EQ((std::vector<double>{4, 7}), numbers(onlyCall()));
         EXPECT_EQ((Trace{"GetArrayDimension(1,0)", "GetArrayDimension(1,1)", "GetIntParam(2)", "GetIntParam(3)",
@@ -293,8 +238,7 @@ TYPED_TEST(UniformGetter, ArrayWithoutElementsReceivesNothing) {
         FakeGl::instance().reset();
         this->glWritesSixteenValues();
         std::vector<T> empty;
-        const CallOutcome outcome = this->call(Traits::kCommand, c.overload,
-                                               {Arg::integer(4), Arg::integer(7), Traits::array(empty, c.dimensions)});
+        const CallOutcome outcome = this->intoArray(c.overload, 4, 7, empty, c.dimensions);
         EXPECT_EQ(Trace{}, transfers(outcome));
     }
 }
@@ -361,13 +305,7 @@ TYPED_TEST(UniformGetter, TableNoAllocationCanServeMakesNoGlCall) {
 // Setting uniforms
 
 TEST_F(UniformCommands, SettersReadValuesFromTheLastAndGiveThemToGlInOrder) {
-    struct Case {
-        const char* command;
-        std::vector<Arg> args;
-        Trace trace;
-        std::vector<double> glArgs;
-    };
-    const std::vector<Case> cases = {
+    expectSetters({
         {"glUniform1f", {Arg::integer(5), Arg::real(0.1)}, {"GetFloatParam(1)", "GetIntParam(2)"}, {5, 0.1f}},
         {"glUniform2f", {Arg::integer(5), Arg::real(0.1), Arg::real(-0.2)},
          {"GetFloatParam(1)", "GetFloatParam(2)", "GetIntParam(3)"}, {5, 0.1f, -0.2f}},
@@ -385,16 +323,7 @@ TEST_F(UniformCommands, SettersReadValuesFromTheLastAndGiveThemToGlInOrder) {
         {"glUniform4i", {Arg::integer(-1), Arg::integer(4), Arg::integer(-3), Arg::integer(2), Arg::integer(-1)},
          {"GetIntParam(1)", "GetIntParam(2)", "GetIntParam(3)", "GetIntParam(4)", "GetIntParam(5)"},
          {-1, 4, -3, 2, -1}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        FakeGl::instance().reset();
-        const CallOutcome outcome = call(c.command, c.args);
-        EXPECT_EQ(c.trace, outcome.trace);
-        const FakeCall glCall = onlyCall();
-        EXPECT_EQ(c.command, glCall.name);
-        EXPECT_EQ(c.glArgs, numbers(glCall));
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -503,48 +432,33 @@ TEST_F(UniformCommands, NothingHappensWithoutTheGlFunction) {
     std::string text = "stale";
     std::vector<int32_t> ints(16, kUntouched);
     std::vector<float> floats(16, kUntouchedFloat);
-    struct Case {
-        const char* command;
-        int overload;
-        const char* entryPoint;
-        std::function<std::vector<Arg>()> args;
-    };
-    const std::vector<Case> cases = {
-        {"glGetUniformLocation", 1, "glGetUniformLocation", [&] { return std::vector<Arg>{Arg::integer(1), Arg::text("a")}; }},
-        {"glGetActiveUniform", 1, "glGetActiveUniform",
+    expectNothingWithoutTheGlFunction({
+        {"glGetUniformLocation", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::text("a")}; }},
+        {"glGetActiveUniform", 1,
          [&] {
              return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::integer(64), Arg::intVar(intVar),
                                      Arg::intVar(intVar), Arg::intVar(intVar), Arg::textVar(text)};
          }},
-        {"glGetUniformiv", 1, "glGetUniformiv", [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intVar(intVar)}; }},
-        {"glGetUniformiv", 2, "glGetUniformiv", [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intArray(ints, {16})}; }},
-        {"glGetUniformiv", 3, "glGetUniformiv", [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intArray(ints, {4, 4})}; }},
-        {"glGetUniformfv", 1, "glGetUniformfv", [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatVar(floatVar)}; }},
-        {"glGetUniformfv", 2, "glGetUniformfv", [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatArray(floats, {16})}; }},
-        {"glGetUniformfv", 3, "glGetUniformfv", [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatArray(floats, {4, 4})}; }},
-        {"glUniform1f", 1, "glUniform1f", [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1)}; }},
-        {"glUniform2f", 1, "glUniform2f", [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1), Arg::real(2)}; }},
-        {"glUniform3f", 1, "glUniform3f", [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1), Arg::real(2), Arg::real(3)}; }},
-        {"glUniform4f", 1, "glUniform4f",
+        {"glGetUniformiv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intVar(intVar)}; }},
+        {"glGetUniformiv", 2, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intArray(ints, {16})}; }},
+        {"glGetUniformiv", 3, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intArray(ints, {4, 4})}; }},
+        {"glGetUniformfv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatVar(floatVar)}; }},
+        {"glGetUniformfv", 2, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatArray(floats, {16})}; }},
+        {"glGetUniformfv", 3, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatArray(floats, {4, 4})}; }},
+        {"glUniform1f", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1)}; }},
+        {"glUniform2f", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1), Arg::real(2)}; }},
+        {"glUniform3f", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1), Arg::real(2), Arg::real(3)}; }},
+        {"glUniform4f", 1,
          [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1), Arg::real(2), Arg::real(3), Arg::real(4)}; }},
-        {"glUniform1i", 1, "glUniform1i", [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(1)}; }},
-        {"glUniform2i", 1, "glUniform2i", [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(1), Arg::integer(2)}; }},
-        {"glUniform3i", 1, "glUniform3i",
+        {"glUniform1i", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(1)}; }},
+        {"glUniform2i", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(1), Arg::integer(2)}; }},
+        {"glUniform3i", 1,
          [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(1), Arg::integer(2), Arg::integer(3)}; }},
-        {"glUniform4i", 1, "glUniform4i",
+        {"glUniform4i", 1,
          [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(1), Arg::integer(2), Arg::integer(3), Arg::integer(4)}; }},
-        {"glUniformMatrix4fv", 1, "glUniformMatrix4fv",
+        {"glUniformMatrix4fv", 1,
          [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(1), Arg::integer(0), Arg::floatArray(floats, {4, 4})}; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.command) + " #" + std::to_string(c.overload));
-        FakeGl::instance().reset();
-        withoutEntryPoint(c.entryPoint);
-        const CallOutcome outcome = call(c.command, c.overload, c.args());
-        EXPECT_EQ(Trace{}, outcome.trace);
-        EXPECT_EQ(std::vector<std::string>{}, callNames());
-        EXPECT_FALSE(outcome.intResult.has_value());
-    }
+    });
     EXPECT_EQ(kUntouched, intVar);
     EXPECT_EQ(kUntouchedFloat, floatVar);
     EXPECT_EQ("stale", text);

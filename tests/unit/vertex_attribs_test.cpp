@@ -2,8 +2,7 @@
 // the order in which the parameters are read, and what reaches the caller when GL writes all it can.
 #include <climits>
 #include <cstring>
-#include <functional>
-#include <optional>
+#include <type_traits>
 
 #include "unit/fake_gl_commands.h"
 
@@ -14,8 +13,6 @@ using kestrano::GLenum;
 using kestrano::GLint;
 using kestrano::GLsizei;
 
-using Trace = std::vector<std::string>;
-
 constexpr int32_t kCurrentVertexAttrib = 0x8626;
 
 class AttribCommands : public CommandTest {};
@@ -24,25 +21,8 @@ class AttribCommands : public CommandTest {};
 // Names and locations
 
 TEST_F(AttribCommands, LocationReadsTheNameFirstAndAnswersWhatGlAnswers) {
-    struct Case {
-        int32_t glAnswer;
-        const char* resultOp;
-    };
-    const Case cases[] = {{-1, "SetIntResult(-1)"}, {0, "SetIntResult(0)"}, {3, "SetIntResult(3)"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.glAnswer);
-        FakeGl::instance().reset();
-        std::string nameGlSaw;
-        FakeGl::instance().on("glGetAttribLocation", [&](const FakeCall& call) {
-            nameGlSaw = call.pointer<const char>(1);
-            return c.glAnswer;
-        });
-        const CallOutcome outcome = call("glGetAttribLocation", {Arg::integer(9), Arg::text("normal")});
-        EXPECT_EQ((Trace{"GetStringParam(1)", "GetIntParam(2)", c.resultOp}), outcome.trace);
-        EXPECT_EQ(std::optional<int32_t>(c.glAnswer), outcome.intResult);
-        EXPECT_EQ(std::vector<double>{9}, numbers(onlyCall()));
-        EXPECT_EQ("normal", nameGlSaw);
-    }
+    expectLocations("glGetAttribLocation", "normal",
+                    {{-1, "SetIntResult(-1)"}, {0, "SetIntResult(0)"}, {3, "SetIntResult(3)"}});
 }
 
 TEST_F(AttribCommands, BindReadsNameIndexProgramInThatOrder) {
@@ -119,42 +99,15 @@ TEST_F(AttribCommands, EnableAndDisablePassTheIndex) {
 // Reading attribute state: by reference and into a one-dimensional array, for integers and floats
 
 template <typename T>
-struct GetterTraits;
-
-template <>
-struct GetterTraits<int32_t> {
-    static constexpr const char* kCommand = "glGetVertexAttribiv";
-    static constexpr const char* kElement = "TypeElement(-253)";
-    static constexpr int32_t kUntouchedValue = kUntouched;
-    static Arg var(int32_t& v) { return Arg::intVar(v); }
-    static Arg array(std::vector<int32_t>& e, std::vector<int32_t> d) { return Arg::intArray(e, std::move(d)); }
-};
-
-template <>
-struct GetterTraits<float> {
-    static constexpr const char* kCommand = "glGetVertexAttribfv";
-    static constexpr const char* kElement = "TypeElement(-251)";
-    static constexpr float kUntouchedValue = kUntouchedFloat;
-    static Arg var(float& v) { return Arg::floatVar(v); }
-    static Arg array(std::vector<float>& e, std::vector<int32_t> d) { return Arg::floatArray(e, std::move(d)); }
+struct GetterTraits : NumberKind<T> {
+    static constexpr const char* kCommand = std::is_same_v<T, float> ? "glGetVertexAttribfv" : "glGetVertexAttribiv";
 };
 
 template <typename T>
-class AttribGetter : public CommandTest {
+class AttribGetter : public GetterTest<T, GetterTraits<T>> {
 protected:
-    using Traits = GetterTraits<T>;
-    static constexpr int kByRef = 1;
-    static constexpr int kArray = 2;
-
     // GL answers the current attribute value: four values, 1 to 4.
-    static void glWritesFourValues() {
-        FakeGl::instance().on(Traits::kCommand, [](const FakeCall& call) {
-            writeThrough(call, 2, sequence<T>(4));
-            return 0;
-        });
-    }
-
-    static std::vector<T> values(std::initializer_list<T> list) { return std::vector<T>(list); }
+    static void glWritesFourValues() { GetterTest<T, GetterTraits<T>>::glWrites(4); }
 };
 
 using GetterTypes = ::testing::Types<int32_t, float>;
@@ -165,8 +118,7 @@ TYPED_TEST(AttribGetter, ByReferenceReceivesTheFirstOfFourValues) {
     using Traits = GetterTraits<T>;
     this->glWritesFourValues();
     T variable = Traits::kUntouchedValue;
-    const CallOutcome outcome = this->call(Traits::kCommand, this->kByRef,
-                                           {Arg::integer(1), Arg::integer(kCurrentVertexAttrib), Traits::var(variable)});
+    const CallOutcome outcome = this->byReference(1, kCurrentVertexAttrib, variable);
     EXPECT_EQ(T(1), variable);
     EXPECT_EQ((std::vector<double>{1, 0x8626}), numbers(onlyCall()));
     EXPECT_EQ((Trace{"GetIntParam(2)", "GetIntParam(3)", Traits::kElement, "TypeByRef", "SetParamData(1)"}),
@@ -177,7 +129,7 @@ TYPED_TEST(AttribGetter, ByReferenceReceivesZeroWhenGlWritesNothing) {
     using T = TypeParam;
     using Traits = GetterTraits<T>;
     T variable = Traits::kUntouchedValue;
-    this->call(Traits::kCommand, this->kByRef, {Arg::integer(1), Arg::integer(0x8622), Traits::var(variable)});
+    this->byReference(1, 0x8622, variable);
     EXPECT_EQ(T(0), variable);
 }
 
@@ -202,9 +154,7 @@ TYPED_TEST(AttribGetter, ArrayReceivesAtMostFourElements) {
         FakeGl::instance().reset();
         this->glWritesFourValues();
         std::vector<T> array(static_cast<std::size_t>(c.size), u);
-        const CallOutcome outcome =
-            this->call(Traits::kCommand, this->kArray,
-                       {Arg::integer(1), Arg::integer(kCurrentVertexAttrib), Traits::array(array, {c.size})});
+        const CallOutcome outcome = this->intoArray(this->kArray, 1, kCurrentVertexAttrib, array, {c.size});
         EXPECT_EQ(c.expected, array);
         EXPECT_EQ((std::vector<double>{1, 0x8626}), numbers(onlyCall()));
         EXPECT_EQ((Trace{"GetArrayDimension(1,0)", "GetIntParam(2)", "GetIntParam(3)", Traits::kElement, c.describe,
@@ -217,7 +167,7 @@ TYPED_TEST(AttribGetter, ArrayReceivesZerosWhereGlWritesNothing) {
     using T = TypeParam;
     using Traits = GetterTraits<T>;
     std::vector<T> array(3, Traits::kUntouchedValue);
-    this->call(Traits::kCommand, this->kArray, {Arg::integer(1), Arg::integer(0x8622), Traits::array(array, {3})});
+    this->intoArray(this->kArray, 1, 0x8622, array, {3});
     EXPECT_EQ(this->values({0, 0, 0}), array);
 }
 
@@ -226,8 +176,7 @@ TYPED_TEST(AttribGetter, ArrayWithoutElementsReceivesNothing) {
     using Traits = GetterTraits<T>;
     this->glWritesFourValues();
     std::vector<T> empty;
-    const CallOutcome outcome = this->call(Traits::kCommand, this->kArray,
-                                           {Arg::integer(1), Arg::integer(kCurrentVertexAttrib), Traits::array(empty, {0})});
+    const CallOutcome outcome = this->intoArray(this->kArray, 1, kCurrentVertexAttrib, empty, {0});
     EXPECT_EQ(Trace{}, transfers(outcome));
 }
 
@@ -235,13 +184,7 @@ TYPED_TEST(AttribGetter, ArrayWithoutElementsReceivesNothing) {
 // Setting the current attribute value
 
 TEST_F(AttribCommands, SettersReadValuesFromTheLastAndGiveThemToGlInOrder) {
-    struct Case {
-        const char* command;
-        std::vector<Arg> args;
-        Trace trace;
-        std::vector<double> glArgs;
-    };
-    const std::vector<Case> cases = {
+    expectSetters({
         {"glVertexAttrib1f", {Arg::integer(1), Arg::real(0.1)}, {"GetFloatParam(1)", "GetIntParam(2)"}, {1, 0.1f}},
         {"glVertexAttrib2f", {Arg::integer(1), Arg::real(0.1), Arg::real(0.2)},
          {"GetFloatParam(1)", "GetFloatParam(2)", "GetIntParam(3)"}, {1, 0.1f, 0.2f}},
@@ -253,16 +196,7 @@ TEST_F(AttribCommands, SettersReadValuesFromTheLastAndGiveThemToGlInOrder) {
         // The index is GL's unsigned integer: the caller's 32-bit pattern, unchanged.
         {"glVertexAttrib1f", {Arg::integer(-1), Arg::real(2)}, {"GetFloatParam(1)", "GetIntParam(2)"},
          {4294967295.0, 2}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        FakeGl::instance().reset();
-        const CallOutcome outcome = call(c.command, c.args);
-        EXPECT_EQ(c.trace, outcome.trace);
-        const FakeCall glCall = onlyCall();
-        EXPECT_EQ(c.command, glCall.name);
-        EXPECT_EQ(c.glArgs, numbers(glCall));
-    }
+    });
 }
 
 // Components the caller's array lacks keep GL's defaults: 0 for y and z, 1 for w.
@@ -328,12 +262,7 @@ TEST_F(AttribCommands, NothingHappensWithoutTheGlFunction) {
     std::string text = "stale";
     std::vector<int32_t> ints(4, kUntouched);
     std::vector<float> floats(4, kUntouchedFloat);
-    struct Case {
-        const char* command;
-        int overload;
-        std::function<std::vector<Arg>()> args;
-    };
-    const std::vector<Case> cases = {
+    expectNothingWithoutTheGlFunction({
         {"glGetAttribLocation", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::text("a")}; }},
         {"glGetActiveAttrib", 1,
          [&] {
@@ -354,16 +283,7 @@ TEST_F(AttribCommands, NothingHappensWithoutTheGlFunction) {
          [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1), Arg::real(2), Arg::real(3), Arg::real(4)}; }},
         {"glVertexAttrib4fv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::floatArray(floats, {4})}; }},
         {"wglSwapIntervalEXT", 1, [&] { return std::vector<Arg>{Arg::integer(1)}; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.command) + " #" + std::to_string(c.overload));
-        FakeGl::instance().reset();
-        withoutEntryPoint(c.command);
-        const CallOutcome outcome = call(c.command, c.overload, c.args());
-        EXPECT_EQ(Trace{}, outcome.trace);
-        EXPECT_EQ(std::vector<std::string>{}, callNames());
-        EXPECT_FALSE(outcome.intResult.has_value());
-    }
+    });
     EXPECT_EQ(kUntouched, intVar);
     EXPECT_EQ(kUntouchedFloat, floatVar);
     EXPECT_EQ("stale", text);
