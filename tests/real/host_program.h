@@ -1,29 +1,29 @@
-// A linked GLSL program built the way a host program builds one: through the plugin's own commands on the
-// shared real context. Used by the uniform and vertex-attribute tests, which need programs to work on.
+// Shaders and programs made the way a host program makes them: through the plugin's own commands on the
+// shared real context. The calls every real-GL test of the commands makes, the objects a test makes and has
+// deleted when it ends, and a whole linked program for the tests that need one to work on.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "real/real_gl.h"
+#include "shared/call_values.h"
 
 namespace hostprogram {
 
+using callvalues::joined;
+using callvalues::kUntouched;
+using callvalues::kUntouchedFloat;
 using refhost::Arg;
 using refhost::CallOutcome;
 
 constexpr int32_t kCompileStatus = 0x8B81;
 constexpr int32_t kLinkStatus = 0x8B82;
-
-inline std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "; ";
-    return text;
-}
 
 // Calls the `overload`th registration of `name` on the shared host; any transfer past the caller's storage
 // fails the test.
@@ -37,6 +37,95 @@ inline CallOutcome call(const std::string& name, int overload, std::vector<Arg> 
 inline CallOutcome call(const std::string& name, std::vector<Arg> args) {
     return call(name, 1, std::move(args));
 }
+
+// One integer of an object (glGetShaderiv, glGetProgramiv) as the caller's variable receives it; such a
+// query sets no result.
+inline int32_t objectiv(const char* command, int32_t object, int32_t pname) {
+    int32_t value = kUntouched;
+    const CallOutcome outcome = call(command, {Arg::integer(object), Arg::integer(pname), Arg::intVar(value)});
+    EXPECT_FALSE(outcome.intResult.has_value()) << command;
+    return value;
+}
+
+inline int32_t shaderiv(int32_t shader, int32_t pname) { return objectiv("glGetShaderiv", shader, pname); }
+inline int32_t programiv(int32_t program, int32_t pname) { return objectiv("glGetProgramiv", program, pname); }
+
+// glIsShader's or glIsProgram's result; -1 when it set none.
+inline int32_t isObject(const char* command, int32_t name) {
+    const CallOutcome outcome = call(command, {Arg::integer(name)});
+    EXPECT_TRUE(outcome.intResult.has_value()) << command;
+    return outcome.intResult.value_or(-1);
+}
+
+inline int32_t isShader(int32_t name) { return isObject("glIsShader", name); }
+inline int32_t isProgram(int32_t name) { return isObject("glIsProgram", name); }
+
+// Gives the shader `source` and compiles it.
+inline void compile(int32_t shader, const std::string& source) {
+    call("ShaderSource", {Arg::integer(shader), Arg::text(source)});
+    call("glCompileShader", {Arg::integer(shader)});
+}
+
+// What glGetActiveUniform or glGetActiveAttrib hands back; every field starts as a value no handler writes.
+struct Active {
+    int32_t length = kUntouched;
+    int32_t size = kUntouched;
+    int32_t type = kUntouched;
+    std::string name = "stale";
+};
+
+// `command` (glGetActiveUniform or glGetActiveAttrib) for the `index`th active variable of `program`, with
+// `bufSize` as GL's room and a string variable holding `nameCapacity` characters.
+inline Active active(const char* command, int32_t program, int32_t index, int32_t bufSize,
+                     std::size_t nameCapacity) {
+    Active out;
+    call(command, {Arg::integer(program), Arg::integer(index), Arg::integer(bufSize), Arg::intVar(out.length),
+                   Arg::intVar(out.size), Arg::intVar(out.type), Arg::textVar(out.name, nameCapacity)});
+    return out;
+}
+
+// A test on the shared context whose shaders and programs are deleted when it ends, with no program left in
+// use and no GL error left pending.
+class ObjectTest : public realgl::RealGlTest {
+protected:
+    void TearDown() override {
+        realgl::host().call("glUseProgram", {Arg::integer(0)});
+        for (const int32_t program : programs_) realgl::host().call("glDeleteProgram", {Arg::integer(program)});
+        for (const int32_t shader : shaders_) realgl::host().call("glDeleteShader", {Arg::integer(shader)});
+        realgl::clearGlErrors();
+    }
+
+    // A new shader of the kind `command` makes (given `args`).
+    int32_t make(const std::string& command, std::vector<Arg> args = {}) {
+        const CallOutcome made = call(command, std::move(args));
+        EXPECT_TRUE(made.intResult.has_value()) << command;
+        const int32_t name = made.intResult.value_or(0);
+        EXPECT_NE(0, name) << command;
+        if (name != 0) shaders_.push_back(name);
+        return name;
+    }
+
+    // A new shader of the kind `command` makes, given `source` and compiled.
+    int32_t compiled(const std::string& command, const std::string& source) {
+        const int32_t name = make(command);
+        compile(name, source);
+        EXPECT_EQ(1, shaderiv(name, kCompileStatus)) << source;
+        return name;
+    }
+
+    // A new program.
+    int32_t program() {
+        const CallOutcome made = call("glCreateProgram", {});
+        EXPECT_TRUE(made.intResult.has_value());
+        const int32_t name = made.intResult.value_or(0);
+        EXPECT_NE(0, name);
+        if (name != 0) programs_.push_back(name);
+        return name;
+    }
+
+    std::vector<int32_t> shaders_;
+    std::vector<int32_t> programs_;
+};
 
 class Program {
 public:
@@ -52,9 +141,7 @@ public:
         for (const auto& binding : attribLocations)
             call("glBindAttribLocation", {Arg::integer(id_), Arg::integer(binding.first), Arg::text(binding.second)});
         call("glLinkProgram", {Arg::integer(id_)});
-        int32_t linked = 0;
-        call("glGetProgramiv", {Arg::integer(id_), Arg::integer(kLinkStatus), Arg::intVar(linked)});
-        if (linked != 1) {
+        if (hostprogram::programiv(id_, kLinkStatus) != 1) {
             ok_ = false;
             log_ += "link: " + call("GetProgramInfoLog", {Arg::integer(id_)}).stringResult.value_or("") + "\n";
         }
@@ -80,20 +167,13 @@ public:
         return call("glGetUniformLocation", {Arg::integer(id_), Arg::text(name)}).intResult.value_or(-2);
     }
 
-    int32_t programiv(int32_t pname) const {
-        int32_t value = 0;
-        call("glGetProgramiv", {Arg::integer(id_), Arg::integer(pname), Arg::intVar(value)});
-        return value;
-    }
+    int32_t programiv(int32_t pname) const { return hostprogram::programiv(id_, pname); }
 
 private:
     int32_t compiled(const char* create, const std::string& source) {
         const int32_t shader = call(create, {}).intResult.value_or(0);
-        call("ShaderSource", {Arg::integer(shader), Arg::text(source)});
-        call("glCompileShader", {Arg::integer(shader)});
-        int32_t status = 0;
-        call("glGetShaderiv", {Arg::integer(shader), Arg::integer(kCompileStatus), Arg::intVar(status)});
-        if (status != 1) {
+        compile(shader, source);
+        if (shaderiv(shader, kCompileStatus) != 1) {
             ok_ = false;
             log_ += std::string(create) + ": " +
                     call("GetShaderInfoLog", {Arg::integer(shader)}).stringResult.value_or("") + "\n";

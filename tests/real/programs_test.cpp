@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "real/host_program.h"
 #include "real/real_gl.h"
 
 namespace {
 
-using refhost::Arg;
-using refhost::CallOutcome;
+using hostprogram::Arg;
+using hostprogram::call;
+using hostprogram::CallOutcome;
+using hostprogram::isProgram;
+using hostprogram::kLinkStatus;
+using hostprogram::kUntouched;
+using hostprogram::programiv;
 
-constexpr int32_t kCompileStatus = 0x8B81;
-constexpr int32_t kLinkStatus = 0x8B82;
 constexpr int32_t kValidateStatus = 0x8B83;
 constexpr int32_t kInfoLogLength = 0x8B84;
 constexpr int32_t kAttachedShaders = 0x8B85;
@@ -27,9 +31,6 @@ constexpr realgl::GLenum kInvalidEnum = 0x0500;
 constexpr realgl::GLenum kInvalidValue = 0x0501;
 constexpr realgl::GLenum kInvalidOperation = 0x0502;
 
-// A value no handler writes, so an untouched variable or element is told apart from a written zero.
-constexpr int32_t kUntouched = 0x5A5A5A5A;
-
 constexpr char kVertexSource[] = "#version 110\nvoid main(){ gl_Position = gl_Vertex; }\n";
 constexpr char kFragmentSource[] = "#version 110\nvoid main(){ gl_FragColor = vec4(0.25, 0.5, 1.0, 1.0); }\n";
 // Compiles, but a vertex stage without main cannot be linked.
@@ -38,73 +39,22 @@ constexpr char kVertexWithoutMain[] = "#version 110\nvec4 place(){ return gl_Ver
 constexpr char kFragmentReadingUnwrittenVarying[] =
     "#version 110\nvarying vec4 tint;\nvoid main(){ gl_FragColor = tint; }\n";
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "; ";
-    return text;
-}
-
-class Programs : public realgl::RealGlTest {
+class Programs : public hostprogram::ObjectTest {
 protected:
-    void TearDown() override {
-        realgl::host().call("glUseProgram", {Arg::integer(0)});
-        for (const int32_t program : programs_) realgl::host().call("glDeleteProgram", {Arg::integer(program)});
-        for (const int32_t shader : shaders_) realgl::host().call("glDeleteShader", {Arg::integer(shader)});
-        realgl::clearGlErrors();
-    }
+    struct Linked {
+        int32_t vertex;
+        int32_t fragment;
+        int32_t program;
+    };
 
-    CallOutcome call(const std::string& name, std::vector<Arg> args) {
-        CallOutcome outcome = realgl::host().call(name, std::move(args));
-        EXPECT_TRUE(outcome.found) << name;
-        EXPECT_TRUE(outcome.violations.empty()) << name << ": " << joined(outcome.violations);
-        return outcome;
-    }
-
-    // A shader of the kind `command` makes, given `source` and compiled; deleted when the test ends.
-    int32_t compiled(const std::string& command, const std::string& source) {
-        const CallOutcome made = call(command, {});
-        EXPECT_TRUE(made.intResult.has_value()) << command;
-        const int32_t shader = made.intResult.value_or(0);
-        EXPECT_NE(0, shader) << command;
-        if (shader != 0) shaders_.push_back(shader);
-        call("ShaderSource", {Arg::integer(shader), Arg::text(source)});
-        call("glCompileShader", {Arg::integer(shader)});
-        int32_t status = kUntouched;
-        call("glGetShaderiv", {Arg::integer(shader), Arg::integer(kCompileStatus), Arg::intVar(status)});
-        EXPECT_EQ(1, status) << source;
-        return shader;
-    }
-
-    // A new program, deleted when the test ends.
-    int32_t program() {
-        const CallOutcome made = call("glCreateProgram", {});
-        EXPECT_TRUE(made.intResult.has_value());
-        const int32_t name = made.intResult.value_or(0);
-        EXPECT_NE(0, name);
-        if (name != 0) programs_.push_back(name);
-        return name;
-    }
-
-    // A program with `vertex` and `fragment` attached and linked.
-    int32_t linked(int32_t vertex, int32_t fragment) {
-        const int32_t name = program();
-        call("glAttachShader", {Arg::integer(name), Arg::integer(vertex)});
-        call("glAttachShader", {Arg::integer(name), Arg::integer(fragment)});
-        call("glLinkProgram", {Arg::integer(name)});
-        return name;
-    }
-
-    int32_t programiv(int32_t name, int32_t pname) {
-        int32_t value = kUntouched;
-        const CallOutcome outcome = call("glGetProgramiv", {Arg::integer(name), Arg::integer(pname), Arg::intVar(value)});
-        EXPECT_FALSE(outcome.intResult.has_value());
-        return value;
-    }
-
-    int32_t isProgram(int32_t name) {
-        const CallOutcome outcome = call("glIsProgram", {Arg::integer(name)});
-        EXPECT_TRUE(outcome.intResult.has_value());
-        return outcome.intResult.value_or(-1);
+    // A program with a vertex and a fragment shader, compiled from the two sources, attached and linked.
+    Linked linkedFrom(const char* vertexSource, const char* fragmentSource) {
+        Linked made{compiled("CreateVertexShader", vertexSource), compiled("CreateFragmentShader", fragmentSource),
+                    program()};
+        call("glAttachShader", {Arg::integer(made.program), Arg::integer(made.vertex)});
+        call("glAttachShader", {Arg::integer(made.program), Arg::integer(made.fragment)});
+        call("glLinkProgram", {Arg::integer(made.program)});
+        return made;
     }
 
     // GetAttachedShaders into an array of `size` elements: the result, and the array afterwards in `shaders`.
@@ -114,18 +64,13 @@ protected:
         EXPECT_TRUE(outcome.intResult.has_value());
         return outcome.intResult.value_or(-1);
     }
-
-    std::vector<int32_t> programs_;
-    std::vector<int32_t> shaders_;
 };
 
 // ---------------------------------------------------------------------------------------------------------
 // A working program
 
 TEST_F(Programs, ShadersCompiledByThePluginLinkValidateAndRun) {
-    const int32_t vertex = compiled("CreateVertexShader", kVertexSource);
-    const int32_t fragment = compiled("CreateFragmentShader", kFragmentSource);
-    const int32_t name = linked(vertex, fragment);
+    const auto [vertex, fragment, name] = linkedFrom(kVertexSource, kFragmentSource);
     EXPECT_EQ(kNoError, realgl::glError());
     EXPECT_EQ(1, programiv(name, kLinkStatus));
 
@@ -140,9 +85,7 @@ TEST_F(Programs, ShadersCompiledByThePluginLinkValidateAndRun) {
 }
 
 TEST_F(Programs, GetAttachedShadersListsBothShadersAndLeavesTheRestOfTheArray) {
-    const int32_t vertex = compiled("CreateVertexShader", kVertexSource);
-    const int32_t fragment = compiled("CreateFragmentShader", kFragmentSource);
-    const int32_t name = linked(vertex, fragment);
+    const auto [vertex, fragment, name] = linkedFrom(kVertexSource, kFragmentSource);
 
     std::vector<int32_t> shaders;
     EXPECT_EQ(2, attached(name, 4, shaders));
@@ -158,9 +101,7 @@ TEST_F(Programs, GetAttachedShadersListsBothShadersAndLeavesTheRestOfTheArray) {
 }
 
 TEST_F(Programs, GetAttachedShadersIntoAOneElementArrayWritesOneNameAndAnswersTheFullCount) {
-    const int32_t vertex = compiled("CreateVertexShader", kVertexSource);
-    const int32_t fragment = compiled("CreateFragmentShader", kFragmentSource);
-    const int32_t name = linked(vertex, fragment);
+    const auto [vertex, fragment, name] = linkedFrom(kVertexSource, kFragmentSource);
 
     std::vector<int32_t> shaders;
     EXPECT_EQ(2, attached(name, 1, shaders));
@@ -259,9 +200,7 @@ class FailedLink : public Programs, public ::testing::WithParamInterface<FailedL
 
 TEST_P(FailedLink, LeavesALogAsLongAsGlSays) {
     const FailedLinkCase& c = GetParam();
-    const int32_t vertex = compiled("CreateVertexShader", c.vertexSource);
-    const int32_t fragment = compiled("CreateFragmentShader", c.fragmentSource);
-    const int32_t name = linked(vertex, fragment);
+    const int32_t name = linkedFrom(c.vertexSource, c.fragmentSource).program;
     ASSERT_EQ(0, programiv(name, kLinkStatus));
 
     const int32_t length = programiv(name, kInfoLogLength);

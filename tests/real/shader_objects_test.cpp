@@ -7,79 +7,33 @@
 #include <string>
 #include <vector>
 
+#include "real/host_program.h"
 #include "real/real_gl.h"
 
 namespace {
 
-using refhost::Arg;
-using refhost::CallOutcome;
+using hostprogram::Arg;
+using hostprogram::call;
+using hostprogram::CallOutcome;
+using hostprogram::compile;
+using hostprogram::isShader;
+using hostprogram::kCompileStatus;
+using hostprogram::shaderiv;
 
 constexpr int32_t kVertexType = 35633;
 constexpr int32_t kFragmentType = 35632;
 constexpr int32_t kShaderType = 0x8B4F;
 constexpr int32_t kDeleteStatus = 0x8B80;
-constexpr int32_t kCompileStatus = 0x8B81;
 constexpr int32_t kInfoLogLength = 0x8B84;
 constexpr int32_t kShaderSourceLength = 0x8B88;
 constexpr realgl::GLenum kNoError = 0;
 constexpr realgl::GLenum kInvalidEnum = 0x0500;
 
-// A value no handler writes, so an untouched variable is told apart from a written zero.
-constexpr int32_t kUntouched = 0x5A5A5A5A;
-
 constexpr char kVertexSource[] = "#version 110\nvoid main(){ gl_Position = gl_Vertex; }\n";
 constexpr char kFragmentSource[] = "#version 110\nvoid main(){ gl_FragColor = vec4(1.0, 0.5, 0.0, 1.0); }\n";
 constexpr char kBrokenSource[] = "#version 110\nvoid main(){ gl_Position = undeclared_thing; }\n";
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "; ";
-    return text;
-}
-
-class ShaderObjects : public realgl::RealGlTest {
-protected:
-    void TearDown() override {
-        for (const int32_t shader : made_) realgl::host().call("glDeleteShader", {Arg::integer(shader)});
-        realgl::clearGlErrors();
-    }
-
-    CallOutcome call(const std::string& name, std::vector<Arg> args) {
-        CallOutcome outcome = realgl::host().call(name, std::move(args));
-        EXPECT_TRUE(outcome.found) << name;
-        EXPECT_TRUE(outcome.violations.empty()) << name << ": " << joined(outcome.violations);
-        return outcome;
-    }
-
-    // A new shader, deleted when the test ends.
-    int32_t make(const std::string& command, std::vector<Arg> args = {}) {
-        const CallOutcome outcome = call(command, std::move(args));
-        EXPECT_TRUE(outcome.intResult.has_value()) << command;
-        const int32_t shader = outcome.intResult.value_or(0);
-        if (shader != 0) made_.push_back(shader);
-        return shader;
-    }
-
-    int32_t shaderiv(int32_t shader, int32_t pname) {
-        int32_t value = kUntouched;
-        const CallOutcome outcome = call("glGetShaderiv", {Arg::integer(shader), Arg::integer(pname), Arg::intVar(value)});
-        EXPECT_FALSE(outcome.intResult.has_value());
-        return value;
-    }
-
-    int32_t isShader(int32_t name) {
-        const CallOutcome outcome = call("glIsShader", {Arg::integer(name)});
-        EXPECT_TRUE(outcome.intResult.has_value());
-        return outcome.intResult.value_or(-1);
-    }
-
-    void compile(int32_t shader, const std::string& source) {
-        call("ShaderSource", {Arg::integer(shader), Arg::text(source)});
-        call("glCompileShader", {Arg::integer(shader)});
-    }
-
-    std::vector<int32_t> made_;
-};
+class ShaderObjects : public hostprogram::ObjectTest {};
 
 // ---------------------------------------------------------------------------------------------------------
 // Creating
@@ -133,7 +87,7 @@ TEST_F(ShaderObjects, IsShaderKnowsOnlyLiveShaders) {
     call("glDeleteProgram", {Arg::integer(*program.intResult)});
 
     call("glDeleteShader", {Arg::integer(shader)});
-    made_.clear();
+    shaders_.clear();
     EXPECT_EQ(0, isShader(shader));
     EXPECT_EQ(kNoError, realgl::glError());
 }
@@ -190,7 +144,7 @@ TEST_F(ShaderObjects, GetShaderSourceHandsBackExactlyTheSourceGlHolds) {
         EXPECT_EQ(source, *outcome.stringResult);
         EXPECT_FALSE(outcome.intResult.has_value());
     }
-    EXPECT_EQ(18, shaderiv(made_.front(), kShaderSourceLength));
+    EXPECT_EQ(18, shaderiv(shaders_.front(), kShaderSourceLength));
 }
 
 TEST_F(ShaderObjects, GetShaderSourceOfAShaderWithoutSourceHasNoResult) {
@@ -222,7 +176,7 @@ TEST_F(ShaderObjects, TextCommandsOnANameThatIsNoShaderHaveNoResultAndLeaveNoGlE
     ASSERT_TRUE(program.intResult.has_value());
     const int32_t deleted = make("CreateFragmentShader");
     call("glDeleteShader", {Arg::integer(deleted)});
-    made_.clear();
+    shaders_.clear();
 
     for (const char* command : {"GetShaderInfoLog", "GetShaderSource"}) {
         for (const int32_t name : {0, *program.intResult, deleted, 0x7FFF0000}) {

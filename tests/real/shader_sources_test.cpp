@@ -3,24 +3,26 @@
 // directory that relative file names start from.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "real/host_program.h"
 #include "real/real_gl.h"
+#include "shared/scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using refhost::Arg;
-using refhost::CallOutcome;
+using hostprogram::Arg;
+using hostprogram::call;
+using hostprogram::CallOutcome;
+using hostprogram::kCompileStatus;
+using scratch::CurrentDirectoryGuard;
+using scratch::ScratchDirectory;
 
-constexpr int32_t kCompileStatus = 0x8B81;
 constexpr realgl::GLenum kNoError = 0;
 
 // A source the tests put in place first, so that a command that must not reach GL visibly leaves it.
@@ -29,12 +31,6 @@ constexpr char kEarlierSource[] = "// earlier source\n";
 constexpr char kVertexLf[] = "#version 110\nattribute vec4 position;\nvoid main()\n{\n    gl_Position = position;\n}\n";
 constexpr char kFragmentLf[] = "#version 110\nvoid main()\n{\n    gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\n}\n";
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "; ";
-    return text;
-}
-
 // `text` with every LF written as `lineBreak`.
 std::string withLineBreaks(const std::string& text, const std::string& lineBreak) {
     std::string out;
@@ -42,72 +38,11 @@ std::string withLineBreaks(const std::string& text, const std::string& lineBreak
     return out;
 }
 
-// A directory of its own under the system's temporary directory, removed with everything in it.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() /
-                ("kestrano-sources-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        fs::create_directories(path_);
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-    // Writes `bytes` exactly as given to `relative`, creating its directories.
-    fs::path write(const fs::path& relative, const std::string& bytes) const {
-        const fs::path file = path_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-
-private:
-    fs::path path_;
-};
-
-// Puts the process's current directory back as it was, whatever the test did to it.
-class CurrentDirectoryGuard {
-public:
-    CurrentDirectoryGuard() : saved_(fs::current_path()) {}
-    ~CurrentDirectoryGuard() {
-        std::error_code ignored;
-        fs::current_path(saved_, ignored);
-    }
-    CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
-    CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
-
-private:
-    fs::path saved_;
-};
-
-class ShaderSources : public realgl::RealGlTest {
+class ShaderSources : public hostprogram::ObjectTest {
 protected:
-    void TearDown() override {
-        for (const int32_t shader : made_) realgl::host().call("glDeleteShader", {Arg::integer(shader)});
-        realgl::clearGlErrors();
-    }
-
-    CallOutcome call(const std::string& name, std::vector<Arg> args) {
-        CallOutcome outcome = realgl::host().call(name, std::move(args));
-        EXPECT_TRUE(outcome.found) << name;
-        EXPECT_TRUE(outcome.violations.empty()) << name << ": " << joined(outcome.violations);
-        return outcome;
-    }
-
     // A new shader holding kEarlierSource, deleted when the test ends.
     int32_t make(const char* command = "CreateVertexShader") {
-        const int32_t shader = call(command, {}).intResult.value_or(0);
-        EXPECT_NE(0, shader) << command;
-        if (shader != 0) made_.push_back(shader);
+        const int32_t shader = ObjectTest::make(command);
         call("ShaderSource", {Arg::integer(shader), Arg::text(kEarlierSource)});
         return shader;
     }
@@ -126,15 +61,12 @@ protected:
 
     int32_t compileStatus(int32_t shader) {
         call("glCompileShader", {Arg::integer(shader)});
-        int32_t status = -1;
-        call("glGetShaderiv", {Arg::integer(shader), Arg::integer(kCompileStatus), Arg::intVar(status)});
-        return status;
+        return hostprogram::shaderiv(shader, kCompileStatus);
     }
 
     std::string inDirectory(const char* name) const { return (files_.path() / name).string(); }
 
     ScratchDirectory files_;
-    std::vector<int32_t> made_;
 };
 
 // ---------------------------------------------------------------------------------------------------------

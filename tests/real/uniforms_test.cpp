@@ -12,18 +12,17 @@
 
 namespace {
 
+using hostprogram::Active;
 using hostprogram::Arg;
 using hostprogram::call;
 using hostprogram::CallOutcome;
+using hostprogram::kUntouched;
+using hostprogram::kUntouchedFloat;
 using hostprogram::Program;
 
 constexpr int32_t kFloatVec4 = 0x8B52;
 constexpr realgl::GLenum kNoError = 0;
 constexpr realgl::GLenum kInvalidValue = 0x0501;
-
-// Values no handler writes, so that an untouched variable or element is told apart from a written zero.
-constexpr int32_t kUntouched = 0x5A5A5A5A;
-constexpr float kUntouchedFloat = -12345.5f;
 
 // One active uniform: a vec4 with a five-character name.
 constexpr char kColorVertex[] = "#version 110\nattribute vec4 position;\nvoid main() { gl_Position = position; }\n";
@@ -61,19 +60,8 @@ protected:
         realgl::clearGlErrors();
     }
 
-    struct Active {
-        int32_t length = kUntouched;
-        int32_t size = kUntouched;
-        int32_t type = kUntouched;
-        std::string name = "stale";
-    };
-
     Active activeUniform(int32_t index, int32_t bufSize, std::size_t nameCapacity) {
-        Active out;
-        call("glGetActiveUniform", {Arg::integer(program_->id()), Arg::integer(index), Arg::integer(bufSize),
-                                    Arg::intVar(out.length), Arg::intVar(out.size), Arg::intVar(out.type),
-                                    Arg::textVar(out.name, nameCapacity)});
-        return out;
+        return hostprogram::active("glGetActiveUniform", program_->id(), index, bufSize, nameCapacity);
     }
 
     std::unique_ptr<Program> program_;

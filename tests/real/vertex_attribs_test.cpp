@@ -13,9 +13,12 @@
 
 namespace {
 
+using hostprogram::Active;
 using hostprogram::Arg;
 using hostprogram::call;
 using hostprogram::CallOutcome;
+using hostprogram::kUntouched;
+using hostprogram::kUntouchedFloat;
 using hostprogram::Program;
 
 constexpr int32_t kFloatVec3 = 0x8B51;
@@ -28,10 +31,6 @@ constexpr realgl::GLenum kInvalidValue = 0x0501;
 
 constexpr int kByRef = 1;
 constexpr int kArray = 2;
-
-// Values no handler writes, so that an untouched variable or element is told apart from a written zero.
-constexpr int32_t kUntouched = 0x5A5A5A5A;
-constexpr float kUntouchedFloat = -12345.5f;
 
 // Generic attribute 0 stands for the vertex position in a compatibility context and has no current value
 // of its own; the tests set and read index 1.
@@ -86,20 +85,7 @@ protected:
         RealAttribs::TearDown();
     }
 
-    struct Active {
-        int32_t length = kUntouched;
-        int32_t size = kUntouched;
-        int32_t type = kUntouched;
-        std::string name = "stale";
-    };
-
-    Active activeAttrib(int32_t index) {
-        Active out;
-        call("glGetActiveAttrib", {Arg::integer(program_->id()), Arg::integer(index), Arg::integer(64),
-                                   Arg::intVar(out.length), Arg::intVar(out.size), Arg::intVar(out.type),
-                                   Arg::textVar(out.name, 4)});
-        return out;
-    }
+    Active activeAttrib(int32_t index) { return hostprogram::active("glGetActiveAttrib", program_->id(), index, 64, 4); }
 
     int32_t attribLocation(const std::string& name) {
         return call("glGetAttribLocation", {Arg::integer(program_->id()), Arg::text(name)}).intResult.value_or(-2);
