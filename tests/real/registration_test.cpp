@@ -27,29 +27,16 @@ TEST(LibraryRegistration, MakesExactlyTheExpectedSequenceEveryTime) {
         SCOPED_TRACE(round);
         Registry registry;
         EXPECT_EQ(1, registerInto(registry));
-        const std::vector<std::string> expected = vocabulary::expectedEvents();
-        const std::vector<std::string> recorded = vocabulary::recordedEvents(registry);
-        EXPECT_EQ(expected.size(), recorded.size());
-        for (std::size_t i = 0; i < expected.size() && i < recorded.size(); ++i) {
-            EXPECT_EQ(expected[i], recorded[i]) << "registry call " << i;
-            if (expected[i] != recorded[i]) break;  // everything after the first difference is shifted
-        }
-        EXPECT_EQ(std::vector<std::string>{}, registry.violations());
+        vocabulary::expectTheExpectedSequence(registry);
     }
 }
 
 TEST(LibraryRegistration, EveryCommandHasItsOwnHandler) {
     Registry registry;
     registerInto(registry);
-    std::set<kestrano::CommandHandler> handlers;
     std::set<std::string> names;
-    for (const auto& command : registry.commands()) {
-        EXPECT_NE(nullptr, command.handler) << command.name;
-        handlers.insert(command.handler);
-        names.insert(command.name);
-    }
-    handlers.erase(nullptr);
-    EXPECT_EQ(55u, handlers.size());
+    for (const auto& command : registry.commands()) names.insert(command.name);
+    EXPECT_EQ(55u, vocabulary::handlersOf(registry).size());
     EXPECT_EQ(49u, names.size());
 }
 

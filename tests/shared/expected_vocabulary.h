@@ -4,7 +4,10 @@
 // only while it does not change.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,6 +187,29 @@ inline std::vector<std::string> recordedEvents(const refhost::Registry& registry
     std::vector<std::string> events;
     for (const refhost::RegistryEvent& event : registry.events()) events.push_back(eventText(event));
     return events;
+}
+
+// The registry received exactly the expected sequence, and no call that makes no sense.
+inline void expectTheExpectedSequence(const refhost::Registry& registry) {
+    const std::vector<std::string> expected = expectedEvents();
+    const std::vector<std::string> recorded = recordedEvents(registry);
+    EXPECT_EQ(expected.size(), recorded.size());
+    for (std::size_t i = 0; i < expected.size() && i < recorded.size(); ++i) {
+        EXPECT_EQ(expected[i], recorded[i]) << "registry call " << i;
+        if (expected[i] != recorded[i]) break;  // everything after the first difference is shifted
+    }
+    EXPECT_EQ(std::vector<std::string>{}, registry.violations());
+}
+
+// The distinct handlers of the registered commands; every command must have one.
+inline std::set<kestrano::CommandHandler> handlersOf(const refhost::Registry& registry) {
+    std::set<kestrano::CommandHandler> handlers;
+    for (const auto& command : registry.commands()) {
+        EXPECT_NE(nullptr, command.handler) << command.name;
+        handlers.insert(command.handler);
+    }
+    handlers.erase(nullptr);
+    return handlers;
 }
 
 }  // namespace vocabulary

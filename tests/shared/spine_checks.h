@@ -6,46 +6,14 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "refhost/reference_host.h"
+#include "shared/expected_vocabulary.h"
 
 namespace spine {
-
-struct KnownIntConstant {
-    const char* name;
-    int32_t value;
-};
-
-// The integer constants the host learns, in the order it learns them.
-// clang-format off
-inline constexpr KnownIntConstant kKnownIntConstants[] = {
-    {"GL_SHADING_LANGUAGE_VERSION", 0x8B8C}, {"GL_FRAGMENT_SHADER", 0x8B30},
-    {"GL_VERTEX_SHADER", 0x8B31}, {"GL_SHADER_SOURCE_LENGTH", 0x8B88},
-    {"GL_INFO_LOG_LENGTH", 0x8B84}, {"GL_SHADER_TYPE", 0x8B4F},
-    {"GL_DELETE_STATUS", 0x8B80}, {"GL_COMPILE_STATUS", 0x8B81},
-    {"GL_LINK_STATUS", 0x8B82}, {"GL_VALIDATE_STATUS", 0x8B83},
-    {"GL_ATTACHED_SHADERS", 0x8B85}, {"GL_ACTIVE_ATTRIBUTES", 0x8B89},
-    {"GL_ACTIVE_ATTRIBUTE_MAX_LENGTH", 0x8B8A}, {"GL_ACTIVE_UNIFORMS", 0x8B86},
-    {"GL_ACTIVE_UNIFORM_MAX_LENGTH", 0x8B87}, {"GL_FLOAT", 0x1406},
-    {"GL_FLOAT_VEC2", 0x8B50}, {"GL_FLOAT_VEC3", 0x8B51},
-    {"GL_FLOAT_VEC4", 0x8B52}, {"GL_INT", 0x1404},
-    {"GL_INT_VEC2", 0x8B53}, {"GL_INT_VEC3", 0x8B54},
-    {"GL_INT_VEC4", 0x8B55}, {"GL_BOOL", 0x8B56},
-    {"GL_BOOL_VEC2", 0x8B57}, {"GL_BOOL_VEC3", 0x8B58},
-    {"GL_BOOL_VEC4", 0x8B59}, {"GL_FLOAT_MAT2", 0x8B5A},
-    {"GL_FLOAT_MAT3", 0x8B5B}, {"GL_FLOAT_MAT4", 0x8B5C},
-    {"GL_SAMPLER_1D", 0x8B5D}, {"GL_SAMPLER_2D", 0x8B5E},
-    {"GL_SAMPLER_3D", 0x8B5F}, {"GL_SAMPLER_CUBE", 0x8B60},
-    {"GL_SAMPLER_1D_SHADOW", 0x8B61}, {"GL_SAMPLER_2D_SHADOW", 0x8B62},
-    {"GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING", 0x889F}, {"GL_VERTEX_ATTRIB_ARRAY_ENABLED", 0x8622},
-    {"GL_VERTEX_ATTRIB_ARRAY_SIZE", 0x8623}, {"GL_VERTEX_ATTRIB_ARRAY_STRIDE", 0x8624},
-    {"GL_VERTEX_ATTRIB_ARRAY_TYPE", 0x8625}, {"GL_VERTEX_ATTRIB_ARRAY_NORMALIZED", 0x886A},
-    {"GL_CURRENT_VERTEX_ATTRIB", 0x8626},
-};
-// clang-format on
-inline constexpr std::size_t kKnownIntConstantCount = sizeof(kKnownIntConstants) / sizeof(kKnownIntConstants[0]);
 
 // The failure text the host shows when Prepare fails: exactly these 70 bytes, no zero byte after them.
 inline const std::string kPrepareFailureText =
@@ -122,18 +90,19 @@ inline std::vector<std::string> describe(const std::vector<refhost::RegistryEven
 
 // The string constant NL, then the integer constants in their order, then nothing but commands.
 inline void expectVocabularyPrologue(const refhost::Registry& registry) {
+    const std::size_t constants = std::size(vocabulary::kIntConstants);
     const std::vector<refhost::RegistryEvent>& events = registry.events();
-    ASSERT_GE(events.size(), 1 + kKnownIntConstantCount);
+    ASSERT_GE(events.size(), 1 + constants);
     EXPECT_EQ(refhost::RegistryOp::AddStringConstant, events[0].op);
     EXPECT_EQ("NL", events[0].name);
     EXPECT_EQ(std::string(1, '\x0A'), events[0].text);
-    for (std::size_t i = 0; i < kKnownIntConstantCount; ++i) {
+    for (std::size_t i = 0; i < constants; ++i) {
         const refhost::RegistryEvent& event = events[1 + i];
         EXPECT_EQ(refhost::RegistryOp::AddIntConstant, event.op) << "event " << 1 + i;
-        EXPECT_EQ(std::string(kKnownIntConstants[i].name), event.name) << "event " << 1 + i;
-        EXPECT_EQ(kKnownIntConstants[i].value, event.value) << event.name;
+        EXPECT_EQ(std::string(vocabulary::kIntConstants[i].name), event.name) << "event " << 1 + i;
+        EXPECT_EQ(vocabulary::kIntConstants[i].value, event.value) << event.name;
     }
-    for (std::size_t i = 1 + kKnownIntConstantCount; i < events.size(); ++i) {
+    for (std::size_t i = 1 + constants; i < events.size(); ++i) {
         EXPECT_NE(refhost::RegistryOp::AddStringConstant, events[i].op) << "event " << i;
         EXPECT_NE(refhost::RegistryOp::AddIntConstant, events[i].op) << "event " << i;
     }

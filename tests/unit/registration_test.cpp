@@ -37,14 +37,7 @@ protected:
 TEST_F(CompleteRegistration, MakesExactlyTheExpectedSequence) {
     Registry registry;
     EXPECT_EQ(1, registerInto(registry));
-    const std::vector<std::string> expected = vocabulary::expectedEvents();
-    const std::vector<std::string> recorded = vocabulary::recordedEvents(registry);
-    EXPECT_EQ(expected.size(), recorded.size());
-    for (std::size_t i = 0; i < expected.size() && i < recorded.size(); ++i) {
-        EXPECT_EQ(expected[i], recorded[i]) << "registry call " << i;
-        if (expected[i] != recorded[i]) break;  // everything after the first difference is shifted
-    }
-    EXPECT_EQ(std::vector<std::string>{}, registry.violations());
+    vocabulary::expectTheExpectedSequence(registry);
 }
 
 TEST_F(CompleteRegistration, CountsConstantsCommandsAndNames) {
@@ -69,13 +62,7 @@ TEST_F(CompleteRegistration, CountsConstantsCommandsAndNames) {
 TEST_F(CompleteRegistration, EveryCommandHasItsOwnHandler) {
     Registry registry;
     registerInto(registry);
-    std::set<kestrano::CommandHandler> handlers;
-    for (const auto& command : registry.commands()) {
-        EXPECT_NE(nullptr, command.handler) << command.name;
-        handlers.insert(command.handler);
-    }
-    handlers.erase(nullptr);
-    EXPECT_EQ(55u, handlers.size());
+    EXPECT_EQ(55u, vocabulary::handlersOf(registry).size());
 }
 
 TEST_F(CompleteRegistration, RepeatsTheIdenticalSequence) {
