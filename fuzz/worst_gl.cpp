@@ -104,7 +104,7 @@ void writeObjectParam(const char* entry, GLint* params) {
 // zero), whatever length was reported before.
 void writeText(const char* entry, GLsizei bufSize, GLsizei* length, GLchar* text) {
     if (bufSize < 0) return fault(entry, "negative bufSize " + std::to_string(bufSize));
-    if (!writableBlock(entry, "the text block", text, static_cast<std::size_t>(bufSize))) return;
+    if (!writableBlock(entry, "the text block", text, static_cast<std::size_t>(bufSize > 0 ? bufSize : 1))) return;
     if (length != nullptr && *length != 0) fault(entry, "the length does not start as zero");
     const GLsizei characters = bufSize > 0 ? bufSize - 1 : 0;
     if (bufSize > 0) {
@@ -119,7 +119,8 @@ void writeText(const char* entry, GLsizei bufSize, GLsizei* length, GLchar* text
 void writeActive(const char* entry, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name) {
     if (bufSize < 0) return fault(entry, "negative bufSize " + std::to_string(bufSize));
     if (size == nullptr || type == nullptr) return fault(entry, "no room for the size or the type");
-    if (!writableBlock(entry, "the name block", name, static_cast<std::size_t>(bufSize))) return;
+    // Like Mesa, it looks at the name's first byte even when told there is no room for it.
+    if (!writableBlock(entry, "the name block", name, static_cast<std::size_t>(bufSize > 0 ? bufSize : 1))) return;
     if ((length != nullptr && *length != 0) || *size != 0 || *type != 0)
         fault(entry, "the length, size or type does not start as zero");
     const int32_t full = s().knobs.nameLength > 0 ? s().knobs.nameLength : 0;
