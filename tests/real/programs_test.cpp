@@ -14,13 +14,7 @@
 
 namespace {
 
-using hostprogram::Arg;
-using hostprogram::call;
-using hostprogram::CallOutcome;
-using hostprogram::isProgram;
-using hostprogram::kLinkStatus;
-using hostprogram::kUntouched;
-using hostprogram::programiv;
+using namespace hostprogram;
 
 constexpr int32_t kValidateStatus = 0x8B83;
 constexpr int32_t kInfoLogLength = 0x8B84;
@@ -39,7 +33,7 @@ constexpr char kVertexWithoutMain[] = "#version 110\nvec4 place(){ return gl_Ver
 constexpr char kFragmentReadingUnwrittenVarying[] =
     "#version 110\nvarying vec4 tint;\nvoid main(){ gl_FragColor = tint; }\n";
 
-class Programs : public hostprogram::ObjectTest {
+class Programs : public ObjectTest {
 protected:
     struct Linked {
         int32_t vertex;

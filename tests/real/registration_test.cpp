@@ -18,8 +18,7 @@ using refhost::Registry;
 
 // Runs RegisterCommands of the shared library's plugin object into `registry`, answering what it returns.
 int registerInto(Registry& registry) {
-    kestrano::Plugin* plugin = realgl::host().plugin();
-    return plugin->ops->RegisterCommands(plugin, registry.object());
+    return vocabulary::registerInto(realgl::host().plugin(), registry);
 }
 
 TEST(LibraryRegistration, MakesExactlyTheExpectedSequenceEveryTime) {

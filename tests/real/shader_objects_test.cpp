@@ -12,13 +12,7 @@
 
 namespace {
 
-using hostprogram::Arg;
-using hostprogram::call;
-using hostprogram::CallOutcome;
-using hostprogram::compile;
-using hostprogram::isShader;
-using hostprogram::kCompileStatus;
-using hostprogram::shaderiv;
+using namespace hostprogram;
 
 constexpr int32_t kVertexType = 35633;
 constexpr int32_t kFragmentType = 35632;
@@ -33,7 +27,7 @@ constexpr char kVertexSource[] = "#version 110\nvoid main(){ gl_Position = gl_Ve
 constexpr char kFragmentSource[] = "#version 110\nvoid main(){ gl_FragColor = vec4(1.0, 0.5, 0.0, 1.0); }\n";
 constexpr char kBrokenSource[] = "#version 110\nvoid main(){ gl_Position = undeclared_thing; }\n";
 
-class ShaderObjects : public hostprogram::ObjectTest {};
+class ShaderObjects : public ObjectTest {};
 
 // ---------------------------------------------------------------------------------------------------------
 // Creating

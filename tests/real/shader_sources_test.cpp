@@ -16,10 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using hostprogram::Arg;
-using hostprogram::call;
-using hostprogram::CallOutcome;
-using hostprogram::kCompileStatus;
+using namespace hostprogram;
 using scratch::CurrentDirectoryGuard;
 using scratch::ScratchDirectory;
 
@@ -38,7 +35,7 @@ std::string withLineBreaks(const std::string& text, const std::string& lineBreak
     return out;
 }
 
-class ShaderSources : public hostprogram::ObjectTest {
+class ShaderSources : public ObjectTest {
 protected:
     // A new shader holding kEarlierSource, deleted when the test ends.
     int32_t make(const char* command = "CreateVertexShader") {
@@ -61,7 +58,7 @@ protected:
 
     int32_t compileStatus(int32_t shader) {
         call("glCompileShader", {Arg::integer(shader)});
-        return hostprogram::shaderiv(shader, kCompileStatus);
+        return shaderiv(shader, kCompileStatus);
     }
 
     std::string inDirectory(const char* name) const { return (files_.path() / name).string(); }

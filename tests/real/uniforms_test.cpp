@@ -12,13 +12,7 @@
 
 namespace {
 
-using hostprogram::Active;
-using hostprogram::Arg;
-using hostprogram::call;
-using hostprogram::CallOutcome;
-using hostprogram::kUntouched;
-using hostprogram::kUntouchedFloat;
-using hostprogram::Program;
+using namespace hostprogram;
 
 constexpr int32_t kFloatVec4 = 0x8B52;
 constexpr realgl::GLenum kNoError = 0;
@@ -61,7 +55,7 @@ protected:
     }
 
     Active activeUniform(int32_t index, int32_t bufSize, std::size_t nameCapacity) {
-        return hostprogram::active("glGetActiveUniform", program_->id(), index, bufSize, nameCapacity);
+        return active("glGetActiveUniform", program_->id(), index, bufSize, nameCapacity);
     }
 
     std::unique_ptr<Program> program_;

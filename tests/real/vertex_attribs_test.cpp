@@ -13,13 +13,7 @@
 
 namespace {
 
-using hostprogram::Active;
-using hostprogram::Arg;
-using hostprogram::call;
-using hostprogram::CallOutcome;
-using hostprogram::kUntouched;
-using hostprogram::kUntouchedFloat;
-using hostprogram::Program;
+using namespace hostprogram;
 
 constexpr int32_t kFloatVec3 = 0x8B51;
 constexpr int32_t kFloatVec4 = 0x8B52;
@@ -85,7 +79,7 @@ protected:
         RealAttribs::TearDown();
     }
 
-    Active activeAttrib(int32_t index) { return hostprogram::active("glGetActiveAttrib", program_->id(), index, 64, 4); }
+    Active activeAttrib(int32_t index) { return active("glGetActiveAttrib", program_->id(), index, 64, 4); }
 
     int32_t attribLocation(const std::string& name) {
         return call("glGetAttribLocation", {Arg::integer(program_->id()), Arg::text(name)}).intResult.value_or(-2);

@@ -189,6 +189,11 @@ inline std::vector<std::string> recordedEvents(const refhost::Registry& registry
     return events;
 }
 
+// Runs the plugin's RegisterCommands, through its own table, into `registry`, answering what it returns.
+inline int registerInto(kestrano::Plugin* plugin, refhost::Registry& registry) {
+    return plugin->ops->RegisterCommands(plugin, registry.object());
+}
+
 // The registry received exactly the expected sequence, and no call that makes no sense.
 inline void expectTheExpectedSequence(const refhost::Registry& registry) {
     const std::vector<std::string> expected = expectedEvents();

@@ -26,10 +26,7 @@ protected:
     }
 
     // Runs RegisterCommands through the plugin's own table into `registry`, answering what it returns.
-    int registerInto(Registry& registry) {
-        kestrano::Plugin* plugin = host_->plugin();
-        return plugin->ops->RegisterCommands(plugin, registry.object());
-    }
+    int registerInto(Registry& registry) { return vocabulary::registerInto(host_->plugin(), registry); }
 
     std::unique_ptr<refhost::Host> host_;
 };
