@@ -18,5 +18,19 @@ for preset in native win32; do
 done
 WINEPREFIX="$PWD/build/wineprefix" wineserver -k 2>/dev/null || true
 
+# The real-GL tests again under memcheck (native build): no invalid access, no definite leak. The
+# suppressions cover third-party code only.
+echo "== native: real_tests under valgrind"
+if ! valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+     --suppressions=scripts/valgrind.supp build/native/real_tests --gtest_brief=1 >build/native/valgrind.log 2>&1; then
+  echo "valgrind: FAILED (build/native/valgrind.log)"
+  status=1
+fi
+grep -m1 "ERROR SUMMARY" build/native/valgrind.log || true
+
+# A short run of the call fuzzer on a copy of its corpus (scripts/fuzz.sh runs it longer).
+echo "== fuzz: 60 s"
+scripts/fuzz.sh 60 || { echo "fuzz: FAILED"; status=1; }
+
 KESTRANO_PROGRAM_FAILED=$status python3 scripts/summarise_results.py build/native/test-results build/win32/test-results || status=1
 exit $status
