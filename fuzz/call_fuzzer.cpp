@@ -326,9 +326,10 @@ private:
             worstgl::Knobs& knobs = worstgl::state().knobs;
             knobs.isAnswer = in.u8();
             // A real GL's logs, sources and lists stay far below what a 32-bit length can claim: it never
-            // reports more than kMaxReported, which keeps the blocks it fills quick to allocate.
+            // reports more than kMaxReported, and a larger value read folds into a few thousand, which keeps
+            // most of the blocks it fills quick to make.
             const int32_t reported = in.integer();
-            knobs.objectParam = reported > kMaxReported ? reported % (kMaxReported + 1) : reported;
+            knobs.objectParam = reported > kMaxReported ? reported % kFoldedReported : reported;
             knobs.nameLength = in.integer();
             knobs.listed = in.integer();
             knobs.answer = in.integer();

@@ -8,7 +8,7 @@
 //   entry   := e < 45: the entry point e (in the order of the GL list) goes missing, or comes back if it was;
 //              e >= 45: every entry point comes back
 //   knobs   := isAnswer:u8 objectParam:int nameLength:int listed:int answer:int   (the worst GL's answers;
-//              an objectParam above kMaxReported is taken modulo kMaxReported + 1)
+//              an objectParam above kMaxReported is taken modulo kFoldedReported)
 //   int     := tag:u8, then by tag % 4: 0: i8   1: i16   2: i32   3: u8 index into kSpecialInts
 //   float   := tag:u8, then by tag % 4: 0: i8   1: f32 bits   2: f64 bits   3: u8 index into kSpecialFloats
 //   string  := n:u8 bytes[n] pad:u8     n literal bytes, then kPads[pad % count] copies of the last literal
@@ -35,6 +35,7 @@ constexpr int kMaxCalls = 64;
 constexpr int64_t kMaxElements = 4096;
 constexpr uint32_t kMaxCapacity = 65536;
 constexpr int32_t kMaxReported = 1 << 20;
+constexpr int32_t kFoldedReported = 4099;
 
 constexpr int32_t kSpecialInts[] = {
     0, 1, -1, 2, 3, 4, 15, 16, 17, 63, 64, 255, 256, 4095, 4096, 4097, 65535, 65536, 1 << 20, (1 << 20) + 1,

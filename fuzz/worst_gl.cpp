@@ -45,11 +45,10 @@ void called(const char* entry) {
     if (isMissing(entry)) fault(entry, "called although the context lacks it");
 }
 
+// The first byte is zero and every byte equals the one after it (one library call for a block of a MiB).
 bool zeroFilled(const void* block, std::size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(block);
-    for (std::size_t i = 0; i < bytes; ++i)
-        if (p[i] != 0) return false;
-    return true;
+    return bytes == 0 || (p[0] == 0 && std::memcmp(p, p + 1, bytes - 1) == 0);
 }
 
 bool sameBits(const float* a, const float* b, std::size_t count) {
