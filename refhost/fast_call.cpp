@@ -194,74 +194,78 @@ void KESTRANO_CALL FastCall::typeArray(CallContext* call, int32_t dimensions, ..
 
 void KESTRANO_CALL FastCall::typeByRef(CallContext*) {}
 
-void KESTRANO_CALL FastCall::getParamData(CallContext* call, int32_t index, void* destination) {
-    if (destination != nullptr) of(call).transfer(index, destination, nullptr);
-}
-
-void KESTRANO_CALL FastCall::setParamData(CallContext* call, int32_t index, const void* source) {
-    if (source != nullptr) of(call).transfer(index, nullptr, source);
-}
-
-void KESTRANO_CALL FastCall::unusedSlot(CallContext*) {}
-
-// Copies what the description says, never more than the parameter's storage holds; the description is
-// used up by the transfer.
-void FastCall::transfer(int32_t index, void* destination, const void* source) {
+// What the description says, within the parameter's storage: a string variable takes at most its capacity
+// (and gets a zero byte after it), and gives at most its capacity and the zero byte. The description is used
+// up by the transfer.
+[[gnu::always_inline]] inline FastCall::Span FastCall::described(int32_t index, bool writing) {
     const Description data = description_;
     description_ = Description{};
-    Param* p = param(index);
-    if (p == nullptr) return;
+    Span span;
+    span.param = param(index);
+    if (span.param == nullptr) return span;
+    Param& p = *span.param;
     if (data.isString) {
-        if (p->text == nullptr) return;
-        if (source != nullptr) {
-            const uint32_t count = static_cast<uint32_t>(data.stringLength) < p->capacity
-                                       ? static_cast<uint32_t>(data.stringLength)
-                                       : p->capacity;
-            std::memcpy(p->text, source, count);
-            p->text[count] = '\0';
-        } else {
-            const uint32_t held = p->capacity + 1;
-            const uint32_t count =
-                static_cast<uint32_t>(data.stringLength) < held ? static_cast<uint32_t>(data.stringLength) : held;
-            std::memcpy(destination, p->text, count);
+        if (p.text == nullptr) {
+            span.param = nullptr;
+            return span;
         }
-        return;
+        const uint32_t held = writing ? p.capacity : p.capacity + 1;
+        const auto length = static_cast<uint32_t>(data.stringLength);
+        span.storage = p.text;
+        span.bytes = length < held ? length : held;
+        span.text = true;
+        return span;
     }
-    void* storage = nullptr;
     int64_t count = 0;
-    switch (p->kind) {
+    switch (p.kind) {
         case Kind::IntArray:
         case Kind::FloatArray:
-            storage = p->cells;
-            count = data.elements < p->cellCount ? data.elements : p->cellCount;
+            span.storage = p.cells;
+            count = data.elements < p.cellCount ? data.elements : p.cellCount;
             break;
         case Kind::Int:
         case Kind::IntVar:
-            storage = &p->intValue;
+            span.storage = &p.intValue;
             count = data.elements < 1 ? data.elements : 1;
             break;
         case Kind::Float:
         case Kind::FloatVar:
-            storage = &p->floatVar;
+            span.storage = &p.floatVar;
             count = data.elements < 1 ? data.elements : 1;
             break;
         case Kind::Text:
-        case Kind::TextVar: return;
+        case Kind::TextVar: span.param = nullptr; return span;
     }
-    if (count <= 0) return;
-    // One value (a by-reference variable) is one 4-byte move; arrays are copied as a block.
-    const auto bytes = static_cast<std::size_t>(count) * sizeof(uint32_t);
-    if (source != nullptr) {
-        if (count == 1)
-            std::memcpy(storage, source, sizeof(uint32_t));
-        else
-            std::memcpy(storage, source, bytes);
-        if (p->kind == Kind::FloatVar || p->kind == Kind::Float) p->floatValue = p->floatVar;
-    } else if (count == 1) {
-        std::memcpy(destination, storage, sizeof(uint32_t));
-    } else {
-        std::memcpy(destination, storage, bytes);
-    }
+    span.bytes = count > 0 ? static_cast<std::size_t>(count) * sizeof(uint32_t) : 0;
+    return span;
 }
+
+void KESTRANO_CALL FastCall::getParamData(CallContext* call, int32_t index, void* destination) {
+    FastCall& self = of(call);
+    const Span span = self.described(index, false);
+    if (destination == nullptr || span.bytes == 0) return;
+    // One value (a by-reference variable) is one 4-byte move; arrays and strings are copied as a block.
+    if (span.bytes == sizeof(uint32_t))
+        std::memcpy(destination, span.storage, sizeof(uint32_t));
+    else
+        std::memcpy(destination, span.storage, span.bytes);
+}
+
+void KESTRANO_CALL FastCall::setParamData(CallContext* call, int32_t index, const void* source) {
+    FastCall& self = of(call);
+    const Span span = self.described(index, true);
+    if (source == nullptr || span.param == nullptr) return;
+    if (span.bytes == sizeof(uint32_t))
+        std::memcpy(span.storage, source, sizeof(uint32_t));
+    else if (span.bytes != 0)
+        std::memcpy(span.storage, source, span.bytes);
+    Param& p = *span.param;
+    if (span.text)
+        p.text[span.bytes] = '\0';
+    else if (p.kind == Kind::FloatVar || p.kind == Kind::Float)
+        p.floatValue = p.floatVar;
+}
+
+void KESTRANO_CALL FastCall::unusedSlot(CallContext*) {}
 
 }  // namespace refhost

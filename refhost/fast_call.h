@@ -100,7 +100,14 @@ private:
     Param& add(Kind kind);
     void addArray(Kind kind, int32_t d0, int32_t d1, const void* values);
     void addTextParam(Kind kind, const char* value, std::size_t capacity);
-    void transfer(int32_t index, void* destination, const void* source);
+    // The part of a parameter's storage the current description covers.
+    struct Span {
+        Param* param = nullptr;   // null when nothing is to move (and a string is not to be terminated)
+        void* storage = nullptr;
+        std::size_t bytes = 0;
+        bool text = false;
+    };
+    Span described(int32_t index, bool writing);
 
     static int32_t KESTRANO_CALL getIntParam(kestrano::CallContext* call, int32_t index);
     static kestrano::HostFloat KESTRANO_CALL getFloatParam(kestrano::CallContext* call, int32_t index);
