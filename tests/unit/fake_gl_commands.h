@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,19 @@ struct SetterCase {
     std::vector<Arg> args;
     Trace trace;
     std::vector<double> glArgs;
+};
+
+// A caller's variables, and arrays of `elements` elements, holding values no handler writes.
+struct CallerStorage {
+    explicit CallerStorage(std::size_t count)
+        : elements(count), ints(count, kUntouched), floats(count, kUntouchedFloat) {}
+
+    std::size_t elements;
+    int32_t intVar = kUntouched;
+    float floatVar = kUntouchedFloat;
+    std::string text = "stale";
+    std::vector<int32_t> ints;
+    std::vector<float> floats;
 };
 
 // A registration to call on a context that lacks its GL function, with arguments made afresh for the call.
@@ -326,9 +340,9 @@ protected:
         }
     }
 
-    // Without its GL function (named as the command) each registration reads nothing, calls nothing and
-    // sets no result.
-    void expectNothingWithoutTheGlFunction(const std::vector<AbsentCase>& cases) {
+    // Without its GL function (named as the command) each registration reads nothing, calls nothing, sets no
+    // result and leaves the caller's storage, which the cases' arguments refer to, as it was.
+    void expectNothingWithoutTheGlFunction(const CallerStorage& caller, const std::vector<AbsentCase>& cases) {
         for (const AbsentCase& c : cases) {
             SCOPED_TRACE(std::string(c.command) + " #" + std::to_string(c.overload));
             FakeGl::instance().reset();
@@ -338,17 +352,28 @@ protected:
             EXPECT_EQ(std::vector<std::string>{}, callNames());
             EXPECT_FALSE(outcome.intResult.has_value());
         }
+        EXPECT_EQ(kUntouched, caller.intVar);
+        EXPECT_EQ(kUntouchedFloat, caller.floatVar);
+        EXPECT_EQ("stale", caller.text);
+        EXPECT_EQ(std::vector<int32_t>(caller.elements, kUntouched), caller.ints);
+        EXPECT_EQ(std::vector<float>(caller.elements, kUntouchedFloat), caller.floats);
     }
 
     std::unique_ptr<refhost::Host> host_;
 };
 
 
+using NumberTypes = ::testing::Types<int32_t, float>;
+
 // The getters that read GL state back into the caller's by-reference variable (registration 1), array (2) or
-// table (3), for integers and floats alike; `Traits` is the NumberKind<T> of the command named kCommand.
-template <typename T, typename Traits>
+// table (3), for integers and floats alike; `Commands` names the family's two commands, kInt and kFloat.
+template <typename T, typename Commands>
 class GetterTest : public CommandTest {
 protected:
+    struct Traits : NumberKind<T> {
+        static constexpr const char* kCommand = std::is_same_v<T, float> ? Commands::kFloat : Commands::kInt;
+    };
+
     static constexpr int kByRef = 1;
     static constexpr int kArray = 2;
     static constexpr int kTable = 3;
@@ -373,6 +398,25 @@ protected:
     }
 
     static std::vector<T> values(std::initializer_list<T> list) { return std::vector<T>(list); }
+
+    // GL writes `glCount` values, 1 upwards; the by-reference variable receives the first, after both
+    // integers are read and the variable is described as one element.
+    void expectByReferenceReceivesTheFirst(int glCount, int32_t object, int32_t pname) {
+        glWrites(glCount);
+        T variable = Traits::kUntouchedValue;
+        const CallOutcome outcome = byReference(object, pname, variable);
+        EXPECT_EQ(T(1), variable);
+        EXPECT_EQ((std::vector<double>{static_cast<double>(object), static_cast<double>(pname)}), numbers(onlyCall()));
+        EXPECT_EQ((Trace{"GetIntParam(2)", "GetIntParam(3)", Traits::kElement, "TypeByRef", "SetParamData(1)"}),
+                  outcome.trace);
+    }
+
+    // Where GL writes nothing, the by-reference variable receives zero.
+    void expectByReferenceReceivesZero(int32_t object, int32_t pname) {
+        T variable = Traits::kUntouchedValue;
+        byReference(object, pname, variable);
+        EXPECT_EQ(T(0), variable);
+    }
 };
 
 }  // namespace fakegl

@@ -2,7 +2,6 @@
 // parameters are read, and what reaches the caller when GL writes as much as it ever does.
 #include <climits>
 #include <cstring>
-#include <type_traits>
 
 #include "unit/fake_gl_commands.h"
 
@@ -130,46 +129,29 @@ TEST_F(ActiveUniform, HandsBackOnlyCharactersGlWroteWithinItsRoom) {
 // ---------------------------------------------------------------------------------------------------------
 // Reading uniforms back: the same three overloads for integers and floats
 
-template <typename T>
-struct GetterTraits : NumberKind<T> {
-    static constexpr const char* kCommand = std::is_same_v<T, float> ? "glGetUniformfv" : "glGetUniformiv";
+// GL answers as for a mat4: 16 values, whatever room it was given.
+struct UniformGetters {
+    static constexpr const char* kInt = "glGetUniformiv";
+    static constexpr const char* kFloat = "glGetUniformfv";
 };
 
 template <typename T>
-class UniformGetter : public GetterTest<T, GetterTraits<T>> {
-protected:
-    // GL answers as for a mat4: 16 values, 1 to 16, whatever room it was given.
-    static void glWritesSixteenValues() { GetterTest<T, GetterTraits<T>>::glWrites(16); }
-};
-
-using GetterTypes = ::testing::Types<int32_t, float>;
-TYPED_TEST_SUITE(UniformGetter, GetterTypes);
+using UniformGetter = GetterTest<T, UniformGetters>;
+TYPED_TEST_SUITE(UniformGetter, NumberTypes);
 
 TYPED_TEST(UniformGetter, ByReferenceReceivesTheFirstOfAllGlWrites) {
-    using T = TypeParam;
-    using Traits = GetterTraits<T>;
-    this->glWritesSixteenValues();
-    T variable = Traits::kUntouchedValue;
-    const CallOutcome outcome = this->byReference(4, 7, variable);
-    EXPECT_EQ(T(1), variable);
-    EXPECT_EQ((std::vector<double>{4, 7}), numbers(onlyCall()));
-    EXPECT_EQ((Trace{"GetIntParam(2)", "GetIntParam(3)", Traits::kElement, "TypeByRef", "SetParamData(1)"}),
-              outcome.trace);
+    this->expectByReferenceReceivesTheFirst(16, 4, 7);
 }
 
 TYPED_TEST(UniformGetter, ByReferenceReceivesZeroWhenGlWritesNothing) {
-    using T = TypeParam;
-    using Traits = GetterTraits<T>;
-    T variable = Traits::kUntouchedValue;
-    this->byReference(4, 7, variable);
-    EXPECT_EQ(T(0), variable);
+    this->expectByReferenceReceivesZero(4, 7);
 }
 
 // The caller's array receives exactly as many elements as it holds: GL's values, then zeros where GL wrote
 // nothing.
 TYPED_TEST(UniformGetter, ArrayReceivesExactlyItsElements) {
     using T = TypeParam;
-    using Traits = GetterTraits<T>;
+    using Traits = typename TestFixture::Traits;
     struct Case {
         int32_t size;
         const char* describe;
@@ -184,7 +166,7 @@ TYPED_TEST(UniformGetter, ArrayReceivesExactlyItsElements) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         FakeGl::instance().reset();
-        this->glWritesSixteenValues();
+        this->glWrites(16);
         std::vector<T> array(static_cast<std::size_t>(c.size), Traits::kUntouchedValue);
         const CallOutcome outcome = this->intoArray(this->kArray, 4, 7, array, {c.size});
         EXPECT_EQ(c.expected, array);
@@ -197,7 +179,7 @@ TYPED_TEST(UniformGetter, ArrayReceivesExactlyItsElements) {
 
 TYPED_TEST(UniformGetter, TableReceivesEveryElement) {
     using T = TypeParam;
-    using Traits = GetterTraits<T>;
+    using Traits = typename TestFixture::Traits;
     struct Case {
         int32_t d0, d1;
         const char* describe;
@@ -213,7 +195,7 @@ TYPED_TEST(UniformGetter, TableReceivesEveryElement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.describe);
         FakeGl::instance().reset();
-        this->glWritesSixteenValues();
+        this->glWrites(16);
         std::vector<T> table(static_cast<std::size_t>(c.d0 * c.d1), Traits::kUntouchedValue);
         const CallOutcome outcome = this->intoArray(this->kTable, 4, 7, table, {c.d0, c.d1});
         EXPECT_EQ(c.expected, table);
@@ -226,7 +208,6 @@ TYPED_TEST(UniformGetter, TableReceivesEveryElement) {
 
 TYPED_TEST(UniformGetter, ArrayWithoutElementsReceivesNothing) {
     using T = TypeParam;
-    using Traits = GetterTraits<T>;
     struct Case {
         int overload;
         std::vector<int32_t> dimensions;
@@ -236,7 +217,7 @@ TYPED_TEST(UniformGetter, ArrayWithoutElementsReceivesNothing) {
         SCOPED_TRACE(c.dimensions.size() == 1 ? "0" : std::to_string(c.dimensions[0]) + "x" +
                                                           std::to_string(c.dimensions[1]));
         FakeGl::instance().reset();
-        this->glWritesSixteenValues();
+        this->glWrites(16);
         std::vector<T> empty;
         const CallOutcome outcome = this->intoArray(c.overload, 4, 7, empty, c.dimensions);
         EXPECT_EQ(Trace{}, transfers(outcome));
@@ -287,7 +268,7 @@ bool movesData(const std::vector<std::string>& ops) {
 }
 
 TYPED_TEST(UniformGetter, TableNoAllocationCanServeMakesNoGlCall) {
-    using Traits = GetterTraits<TypeParam>;
+    using Traits = typename TestFixture::Traits;
     const kestrano::CommandHandler handler = this->handlerOf(Traits::kCommand, this->kTable);
     ASSERT_NE(nullptr, handler);
     const int32_t claims[][2] = {{65536, 65536}, {INT32_MAX, INT32_MAX}, {46341, 46341}};
@@ -427,24 +408,20 @@ TEST_F(UniformMatrix, CountNoAllocationCanServeReadsNothing) {
 // A context without the GL function
 
 TEST_F(UniformCommands, NothingHappensWithoutTheGlFunction) {
-    int32_t intVar = kUntouched;
-    float floatVar = kUntouchedFloat;
-    std::string text = "stale";
-    std::vector<int32_t> ints(16, kUntouched);
-    std::vector<float> floats(16, kUntouchedFloat);
-    expectNothingWithoutTheGlFunction({
+    CallerStorage caller(16);
+    expectNothingWithoutTheGlFunction(caller, {
         {"glGetUniformLocation", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::text("a")}; }},
         {"glGetActiveUniform", 1,
          [&] {
-             return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::integer(64), Arg::intVar(intVar),
-                                     Arg::intVar(intVar), Arg::intVar(intVar), Arg::textVar(text)};
+             return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::integer(64), Arg::intVar(caller.intVar),
+                                     Arg::intVar(caller.intVar), Arg::intVar(caller.intVar), Arg::textVar(caller.text)};
          }},
-        {"glGetUniformiv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intVar(intVar)}; }},
-        {"glGetUniformiv", 2, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intArray(ints, {16})}; }},
-        {"glGetUniformiv", 3, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intArray(ints, {4, 4})}; }},
-        {"glGetUniformfv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatVar(floatVar)}; }},
-        {"glGetUniformfv", 2, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatArray(floats, {16})}; }},
-        {"glGetUniformfv", 3, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatArray(floats, {4, 4})}; }},
+        {"glGetUniformiv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intVar(caller.intVar)}; }},
+        {"glGetUniformiv", 2, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intArray(caller.ints, {16})}; }},
+        {"glGetUniformiv", 3, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::intArray(caller.ints, {4, 4})}; }},
+        {"glGetUniformfv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatVar(caller.floatVar)}; }},
+        {"glGetUniformfv", 2, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatArray(caller.floats, {16})}; }},
+        {"glGetUniformfv", 3, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::floatArray(caller.floats, {4, 4})}; }},
         {"glUniform1f", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1)}; }},
         {"glUniform2f", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1), Arg::real(2)}; }},
         {"glUniform3f", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1), Arg::real(2), Arg::real(3)}; }},
@@ -457,13 +434,8 @@ TEST_F(UniformCommands, NothingHappensWithoutTheGlFunction) {
         {"glUniform4i", 1,
          [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(1), Arg::integer(2), Arg::integer(3), Arg::integer(4)}; }},
         {"glUniformMatrix4fv", 1,
-         [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(1), Arg::integer(0), Arg::floatArray(floats, {4, 4})}; }},
+         [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(1), Arg::integer(0), Arg::floatArray(caller.floats, {4, 4})}; }},
     });
-    EXPECT_EQ(kUntouched, intVar);
-    EXPECT_EQ(kUntouchedFloat, floatVar);
-    EXPECT_EQ("stale", text);
-    EXPECT_EQ(std::vector<int32_t>(16, kUntouched), ints);
-    EXPECT_EQ(std::vector<float>(16, kUntouchedFloat), floats);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // the order in which the parameters are read, and what reaches the caller when GL writes all it can.
 #include <climits>
 #include <cstring>
-#include <type_traits>
 
 #include "unit/fake_gl_commands.h"
 
@@ -98,45 +97,28 @@ TEST_F(AttribCommands, EnableAndDisablePassTheIndex) {
 // ---------------------------------------------------------------------------------------------------------
 // Reading attribute state: by reference and into a one-dimensional array, for integers and floats
 
-template <typename T>
-struct GetterTraits : NumberKind<T> {
-    static constexpr const char* kCommand = std::is_same_v<T, float> ? "glGetVertexAttribfv" : "glGetVertexAttribiv";
+// GL answers the current attribute value: four values.
+struct AttribGetters {
+    static constexpr const char* kInt = "glGetVertexAttribiv";
+    static constexpr const char* kFloat = "glGetVertexAttribfv";
 };
 
 template <typename T>
-class AttribGetter : public GetterTest<T, GetterTraits<T>> {
-protected:
-    // GL answers the current attribute value: four values, 1 to 4.
-    static void glWritesFourValues() { GetterTest<T, GetterTraits<T>>::glWrites(4); }
-};
-
-using GetterTypes = ::testing::Types<int32_t, float>;
-TYPED_TEST_SUITE(AttribGetter, GetterTypes);
+using AttribGetter = GetterTest<T, AttribGetters>;
+TYPED_TEST_SUITE(AttribGetter, NumberTypes);
 
 TYPED_TEST(AttribGetter, ByReferenceReceivesTheFirstOfFourValues) {
-    using T = TypeParam;
-    using Traits = GetterTraits<T>;
-    this->glWritesFourValues();
-    T variable = Traits::kUntouchedValue;
-    const CallOutcome outcome = this->byReference(1, kCurrentVertexAttrib, variable);
-    EXPECT_EQ(T(1), variable);
-    EXPECT_EQ((std::vector<double>{1, 0x8626}), numbers(onlyCall()));
-    EXPECT_EQ((Trace{"GetIntParam(2)", "GetIntParam(3)", Traits::kElement, "TypeByRef", "SetParamData(1)"}),
-              outcome.trace);
+    this->expectByReferenceReceivesTheFirst(4, 1, kCurrentVertexAttrib);
 }
 
 TYPED_TEST(AttribGetter, ByReferenceReceivesZeroWhenGlWritesNothing) {
-    using T = TypeParam;
-    using Traits = GetterTraits<T>;
-    T variable = Traits::kUntouchedValue;
-    this->byReference(1, 0x8622, variable);
-    EXPECT_EQ(T(0), variable);
+    this->expectByReferenceReceivesZero(1, 0x8622);
 }
 
 // No more than four elements come back; the rest of a longer array keeps what it held.
 TYPED_TEST(AttribGetter, ArrayReceivesAtMostFourElements) {
     using T = TypeParam;
-    using Traits = GetterTraits<T>;
+    using Traits = typename TestFixture::Traits;
     const T u = Traits::kUntouchedValue;
     struct Case {
         int32_t size;
@@ -152,7 +134,7 @@ TYPED_TEST(AttribGetter, ArrayReceivesAtMostFourElements) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         FakeGl::instance().reset();
-        this->glWritesFourValues();
+        this->glWrites(4);
         std::vector<T> array(static_cast<std::size_t>(c.size), u);
         const CallOutcome outcome = this->intoArray(this->kArray, 1, kCurrentVertexAttrib, array, {c.size});
         EXPECT_EQ(c.expected, array);
@@ -165,7 +147,7 @@ TYPED_TEST(AttribGetter, ArrayReceivesAtMostFourElements) {
 
 TYPED_TEST(AttribGetter, ArrayReceivesZerosWhereGlWritesNothing) {
     using T = TypeParam;
-    using Traits = GetterTraits<T>;
+    using Traits = typename TestFixture::Traits;
     std::vector<T> array(3, Traits::kUntouchedValue);
     this->intoArray(this->kArray, 1, 0x8622, array, {3});
     EXPECT_EQ(this->values({0, 0, 0}), array);
@@ -173,8 +155,7 @@ TYPED_TEST(AttribGetter, ArrayReceivesZerosWhereGlWritesNothing) {
 
 TYPED_TEST(AttribGetter, ArrayWithoutElementsReceivesNothing) {
     using T = TypeParam;
-    using Traits = GetterTraits<T>;
-    this->glWritesFourValues();
+    this->glWrites(4);
     std::vector<T> empty;
     const CallOutcome outcome = this->intoArray(this->kArray, 1, kCurrentVertexAttrib, empty, {0});
     EXPECT_EQ(Trace{}, transfers(outcome));
@@ -257,22 +238,18 @@ TEST_F(AttribCommands, SwapIntervalReachesTheContextsFunction) {
 // A context without the GL function
 
 TEST_F(AttribCommands, NothingHappensWithoutTheGlFunction) {
-    int32_t intVar = kUntouched;
-    float floatVar = kUntouchedFloat;
-    std::string text = "stale";
-    std::vector<int32_t> ints(4, kUntouched);
-    std::vector<float> floats(4, kUntouchedFloat);
-    expectNothingWithoutTheGlFunction({
+    CallerStorage caller(4);
+    expectNothingWithoutTheGlFunction(caller, {
         {"glGetAttribLocation", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::text("a")}; }},
         {"glGetActiveAttrib", 1,
          [&] {
-             return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::integer(64), Arg::intVar(intVar),
-                                     Arg::intVar(intVar), Arg::intVar(intVar), Arg::textVar(text)};
+             return std::vector<Arg>{Arg::integer(1), Arg::integer(0), Arg::integer(64), Arg::intVar(caller.intVar),
+                                     Arg::intVar(caller.intVar), Arg::intVar(caller.intVar), Arg::textVar(caller.text)};
          }},
-        {"glGetVertexAttribiv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0x8626), Arg::intVar(intVar)}; }},
-        {"glGetVertexAttribiv", 2, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0x8626), Arg::intArray(ints, {4})}; }},
-        {"glGetVertexAttribfv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0x8626), Arg::floatVar(floatVar)}; }},
-        {"glGetVertexAttribfv", 2, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0x8626), Arg::floatArray(floats, {4})}; }},
+        {"glGetVertexAttribiv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0x8626), Arg::intVar(caller.intVar)}; }},
+        {"glGetVertexAttribiv", 2, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0x8626), Arg::intArray(caller.ints, {4})}; }},
+        {"glGetVertexAttribfv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0x8626), Arg::floatVar(caller.floatVar)}; }},
+        {"glGetVertexAttribfv", 2, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(0x8626), Arg::floatArray(caller.floats, {4})}; }},
         {"glBindAttribLocation", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::integer(2), Arg::text("a")}; }},
         {"glDisableVertexAttribArray", 1, [&] { return std::vector<Arg>{Arg::integer(1)}; }},
         {"glEnableVertexAttribArray", 1, [&] { return std::vector<Arg>{Arg::integer(1)}; }},
@@ -281,14 +258,9 @@ TEST_F(AttribCommands, NothingHappensWithoutTheGlFunction) {
         {"glVertexAttrib3f", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1), Arg::real(2), Arg::real(3)}; }},
         {"glVertexAttrib4f", 1,
          [&] { return std::vector<Arg>{Arg::integer(1), Arg::real(1), Arg::real(2), Arg::real(3), Arg::real(4)}; }},
-        {"glVertexAttrib4fv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::floatArray(floats, {4})}; }},
+        {"glVertexAttrib4fv", 1, [&] { return std::vector<Arg>{Arg::integer(1), Arg::floatArray(caller.floats, {4})}; }},
         {"wglSwapIntervalEXT", 1, [&] { return std::vector<Arg>{Arg::integer(1)}; }},
     });
-    EXPECT_EQ(kUntouched, intVar);
-    EXPECT_EQ(kUntouchedFloat, floatVar);
-    EXPECT_EQ("stale", text);
-    EXPECT_EQ(std::vector<int32_t>(4, kUntouched), ints);
-    EXPECT_EQ(std::vector<float>(4, kUntouchedFloat), floats);
 }
 
 }  // namespace
