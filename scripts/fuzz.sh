@@ -10,8 +10,11 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds="${1:-1800}"
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz >/dev/null
+if ! built="$(cmake --preset fuzz 2>&1 && cmake --build --preset fuzz 2>&1)"; then
+  tail -n 30 <<<"$built"
+  echo "fuzz: the fuzz build failed"
+  exit 1
+fi
 
 run=build/fuzz/run
 rm -rf "$run"
@@ -24,8 +27,8 @@ build/fuzz/call_fuzzer "$run/corpus" -max_total_time="$seconds" -max_len=4096 -p
 
 executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$run/fuzz.log" | tail -n1)"
 progress="$(grep -E '^#[0-9]+' "$run/fuzz.log" | tail -n1 || true)"
-coverage="$(grep -o 'cov: [0-9]*' <<<"$progress" | tail -n1)"
-features="$(grep -o 'ft: [0-9]*' <<<"$progress" | tail -n1)"
+coverage="$(grep -o 'cov: [0-9]*' <<<"$progress" || true)"
+features="$(grep -o 'ft: [0-9]*' <<<"$progress" || true)"
 findings="$(find "$run/findings" -type f | wc -l)"
 if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
   # What failed: the harness's own report, or the sanitizer's.
