@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -225,14 +226,25 @@ void prepare(benchmark::State& state) {
     countAllocations(state, before);
 }
 
+// The fastest repetition beside the median: on a machine shared with other work, interference only ever adds
+// time, so the minimum is the steadier figure of what a call costs.
+double fastest(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+template <typename... Args>
+void add(const std::string& name, Args&&... args) {
+    benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)->ComputeStatistics("min", fastest);
+}
+
 void registerBenchmarks(const std::vector<Registration>& commands) {
     for (Backend backend : {Backend::Null, Backend::Mesa}) {
         for (int i = 0; i < kRegistrationCount; ++i) {
             const Case& c = kCases[i];
             const Registration& r = commands[static_cast<std::size_t>(i)];
             const std::string stem = std::string(backendName(backend)) + "/" + r.label;
-            benchmark::RegisterBenchmark((stem + "/plugin").c_str(), throughPlugin, backend, c, r.handler);
-            benchmark::RegisterBenchmark((stem + "/direct").c_str(), direct, backend, c);
+            add(stem + "/plugin", throughPlugin, backend, c, r.handler);
+            add(stem + "/direct", direct, backend, c);
         }
     }
     const CommandHandler load = commands[kLoadShaderSourcePosition - 1].handler;
@@ -241,11 +253,10 @@ void registerBenchmarks(const std::vector<Registration>& commands) {
     for (const auto& [ends, file] : files) {
         const std::string stem = std::string("LoadShaderSource_1MiB_") + ends;
         for (Backend backend : {Backend::Null, Backend::Mesa})
-            benchmark::RegisterBenchmark((backendName(backend) + ("/" + stem) + "/plugin").c_str(), loadLargeFile,
-                                         backend, file, load);
-        benchmark::RegisterBenchmark(("file/" + stem + "/fread").c_str(), plainRead, file);
+            add(backendName(backend) + ("/" + stem) + "/plugin", loadLargeFile, backend, file, load);
+        add("file/" + stem + "/fread", plainRead, file);
     }
-    benchmark::RegisterBenchmark("mesa/Prepare/direct", prepare);
+    add("mesa/Prepare/direct", prepare);
 }
 
 // ---------------------------------------------------------------------------------------------------------

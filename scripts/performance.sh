@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The performance suite: builds the benchmark program of the native preset, runs the benchmarks (every
 # registration through the plugin and directly, over a null GL and over Mesa llvmpipe), counts each handler's
-# own instructions with callgrind, and writes docs/performance.md. About 5 minutes on 2 cores.
+# own instructions with callgrind, and writes docs/performance.md. About 7 minutes on 2 cores.
 #
 #   scripts/performance.sh                  build/native, the preset's directory
 #   KESTRANO_BUILD_DIR=dir scripts/performance.sh   the native preset configured into another directory
@@ -26,9 +26,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export MESA_SHADER_CACHE_DISABLE=true
 
-# Median of 5 repetitions of at least 0.15 s each, the repetitions of all cases run in random order so that
-# a change of load on the machine does not fall on one side of a comparison only.
-settings="--benchmark_min_time=0.15 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true"
+# 7 repetitions of at least 0.15 s each (the report takes the fastest); the repetitions of all cases run in
+# random order, so that a change of load on the machine does not fall on one side of a comparison only.
+settings="--benchmark_min_time=0.15 --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true"
 echo "== benchmarks"
 # shellcheck disable=SC2086
 "$build/kestrano_bench" $settings --benchmark_report_aggregates_only=true \

@@ -22,8 +22,9 @@ OTHER_INSTRUCTIONS = 120
 LARGE_FILE_RATIO = 1.5
 
 
-def medians(path):
-    """benchmark name -> {"ns": median CPU time in ns, "allocs": allocations per call, "error": text}."""
+def figures(path):
+    """benchmark name -> {"ns": fastest repetition's CPU time in ns, "median": the median's, "allocs": heap
+    blocks per call, "error": text}. Without repetitions the one run gives every figure."""
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -33,14 +34,16 @@ def medians(path):
         if entry.get("error_occurred"):
             runs[name] = {"error": entry.get("error_message", "error")}
             continue
-        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
+        run = runs.setdefault(name, {})
+        if "error" in run:
             continue
-        if entry.get("run_type") == "iteration" and name in runs:
-            continue  # without repetitions there is one run; with them only the median counts
-        runs[name] = {
-            "ns": entry["cpu_time"] * scale[entry.get("time_unit", "ns")],
-            "allocs": entry.get("allocs_per_call"),
-        }
+        cpu = entry["cpu_time"] * scale[entry.get("time_unit", "ns")]
+        kind = entry.get("aggregate_name") if entry.get("run_type") == "aggregate" else "single"
+        if kind == "min" or (kind == "single" and "ns" not in run):
+            run["ns"] = cpu
+        if kind == "median" or (kind == "single" and "median" not in run):
+            run["median"] = cpu
+            run["allocs"] = entry.get("allocs_per_call")
     return data.get("context", {}), runs
 
 
@@ -102,7 +105,7 @@ def main():
     parser.add_argument("--settings", default="", help="how the benchmarks were run, for the record")
     args = parser.parse_args()
 
-    context, runs = medians(args.benchmarks)
+    context, runs = figures(args.benchmarks)
     with open(args.own, encoding="utf-8") as f:
         own = {int(position): row for position, row in json.load(f).items()}
 
@@ -129,7 +132,8 @@ def main():
     if args.settings:
         w(f"- runs: {args.settings}")
     w("")
-    w("Columns: ns per call is the CPU time of the benchmark thread per call, median of the repetitions;")
+    w("Columns: ns per call is the CPU time of the benchmark thread per call in the fastest of the repetitions")
+    w("(the machine is shared: interference only adds time; the medians are in the program's JSON output);")
     w("*plugin* calls the registration's handler on a lean call context (`refhost::FastCall`, parameters set once),")
     w("*direct* makes the same GL calls through `kestrano::gl` with the same arguments; ratio = plugin / direct.")
     w("*own instr.* is what the handler executes itself per call over the null GL (callgrind: its inclusive cost")
