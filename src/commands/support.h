@@ -13,35 +13,43 @@
 #include "gl/entry_points.h"
 #include "host/host_interface.h"
 
+// The steps below are a few instructions each around one call of the host; a call of their own would
+// cost as much again on every command of a render loop.
+#if defined(__GNUC__)
+#define KESTRANO_STEP inline __attribute__((always_inline))
+#else
+#define KESTRANO_STEP inline
+#endif
+
 namespace kestrano {
 
 // ---------------------------------------------------------------------------------------------------------
 // Parameters and results
 
-inline int32_t intParam(CallContext* call, int32_t index) {
+KESTRANO_STEP int32_t intParam(CallContext* call, int32_t index) {
     return call->ops->GetIntParam(call, index);
 }
 
 // Narrowed once, to the nearest 32-bit float, from whatever precision the host computed in.
-inline float floatParam(CallContext* call, int32_t index) {
+KESTRANO_STEP float floatParam(CallContext* call, int32_t index) {
     return static_cast<float>(call->ops->GetFloatParam(call, index));
 }
 
-inline char* stringParam(CallContext* call, int32_t index) {
+KESTRANO_STEP char* stringParam(CallContext* call, int32_t index) {
     return call->ops->GetStringParam(call, index);
 }
 
-inline void setIntResult(CallContext* call, int32_t value) {
+KESTRANO_STEP void setIntResult(CallContext* call, int32_t value) {
     call->ops->SetIntResult(call, value);
 }
 
 // A GL boolean is its low 8 bits.
-inline void setBoolResult(CallContext* call, GLboolean value) {
+KESTRANO_STEP void setBoolResult(CallContext* call, GLboolean value) {
     call->ops->SetIntResult(call, value != 0 ? 1 : 0);
 }
 
 // The caller's array size in `dimension`; a host that answers a negative size has no elements there.
-inline int32_t arrayDimension(CallContext* call, int32_t index, int32_t dimension) {
+KESTRANO_STEP int32_t arrayDimension(CallContext* call, int32_t index, int32_t dimension) {
     const int32_t size = call->ops->GetArrayDimension(call, index, dimension);
     return size > 0 ? size : 0;
 }
@@ -60,17 +68,17 @@ constexpr DataCode dataCodeOf<GLfloat>() {
 template <typename T>
 T valueParam(CallContext* call, int32_t index);
 template <>
-inline GLint valueParam<GLint>(CallContext* call, int32_t index) {
+KESTRANO_STEP GLint valueParam<GLint>(CallContext* call, int32_t index) {
     return intParam(call, index);
 }
 template <>
-inline GLfloat valueParam<GLfloat>(CallContext* call, int32_t index) {
+KESTRANO_STEP GLfloat valueParam<GLfloat>(CallContext* call, int32_t index) {
     return floatParam(call, index);
 }
 
 // One value into the caller's by-reference variable.
 template <typename T>
-void writeByRef(CallContext* call, int32_t index, T value) {
+KESTRANO_STEP void writeByRef(CallContext* call, int32_t index, T value) {
     call->ops->TypeElement(call, dataCodeOf<T>());
     call->ops->TypeByRef(call);
     call->ops->SetParamData(call, index, &value);
@@ -78,7 +86,7 @@ void writeByRef(CallContext* call, int32_t index, T value) {
 
 // `count` values into the caller's one-dimensional array, from its first element on.
 template <typename T>
-void writeArray(CallContext* call, int32_t index, int32_t count, const T* values) {
+KESTRANO_STEP void writeArray(CallContext* call, int32_t index, int32_t count, const T* values) {
     call->ops->TypeElement(call, dataCodeOf<T>());
     call->ops->TypeArray(call, 1, count);
     call->ops->SetParamData(call, index, values);
@@ -86,7 +94,7 @@ void writeArray(CallContext* call, int32_t index, int32_t count, const T* values
 
 // d0 x d1 values into the caller's two-dimensional array.
 template <typename T>
-void writeArray(CallContext* call, int32_t index, int32_t d0, int32_t d1, const T* values) {
+KESTRANO_STEP void writeArray(CallContext* call, int32_t index, int32_t d0, int32_t d1, const T* values) {
     call->ops->TypeElement(call, dataCodeOf<T>());
     call->ops->TypeArray(call, 2, d0, d1);
     call->ops->SetParamData(call, index, values);
@@ -94,7 +102,7 @@ void writeArray(CallContext* call, int32_t index, int32_t d0, int32_t d1, const 
 
 // The first `count` values of the caller's one-dimensional array.
 template <typename T>
-void readArray(CallContext* call, int32_t index, int32_t count, T* values) {
+KESTRANO_STEP void readArray(CallContext* call, int32_t index, int32_t count, T* values) {
     call->ops->TypeElement(call, dataCodeOf<T>());
     call->ops->TypeArray(call, 1, count);
     call->ops->GetParamData(call, index, values);
@@ -102,14 +110,14 @@ void readArray(CallContext* call, int32_t index, int32_t count, T* values) {
 
 // d0 x d1 values of the caller's two-dimensional array.
 template <typename T>
-void readArray(CallContext* call, int32_t index, int32_t d0, int32_t d1, T* values) {
+KESTRANO_STEP void readArray(CallContext* call, int32_t index, int32_t d0, int32_t d1, T* values) {
     call->ops->TypeElement(call, dataCodeOf<T>());
     call->ops->TypeArray(call, 2, d0, d1);
     call->ops->GetParamData(call, index, values);
 }
 
 // `length` characters into the caller's by-reference string.
-inline void writeString(CallContext* call, int32_t index, int32_t length, const char* characters) {
+KESTRANO_STEP void writeString(CallContext* call, int32_t index, int32_t length, const char* characters) {
     call->ops->TypeString(call, length);
     call->ops->TypeByRef(call);
     call->ops->SetParamData(call, index, characters);
@@ -162,7 +170,7 @@ private:
 constexpr int kObjectParamRoom = 4;
 
 template <typename Getter>
-GLint queryObjectParam(Getter getter, GLuint object, GLenum pname) {
+KESTRANO_STEP GLint queryObjectParam(Getter getter, GLuint object, GLenum pname) {
     GLint values[kObjectParamRoom] = {};
     getter(object, pname, values);
     return values[0];
@@ -237,7 +245,8 @@ void KESTRANO_CALL locationHandler(CallContext* call) {
 
 // The getters take two integers before their result: GL's second argument is read first, from index 2.
 template <typename First, typename Second, typename T>
-void queryInto(void(KESTRANO_GLAPI* function)(First, Second, T*), CallContext* call, T* values) {
+KESTRANO_STEP void queryInto(void(KESTRANO_GLAPI* function)(First, Second, T*), CallContext* call,
+                             T* values) {
     const auto second = static_cast<Second>(intParam(call, 2));
     function(static_cast<First>(intParam(call, 3)), second, values);
 }
