@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -49,13 +51,14 @@ void* resolveGlFunction(const char* name) {
     return nullptr;
 }
 
+// A path as long as the system allows fits on the stack; a longer one names no directory that can be
+// entered, and the current directory stays as it was.
 void changeDirectory(const char* path) {
-    const std::size_t length = std::strlen(path);
-    char* copy = static_cast<char*>(std::malloc(length + 1));
-    if (copy == nullptr) return;
+    char copy[PATH_MAX];
+    const std::size_t length = strnlen(path, sizeof(copy));
+    if (length == sizeof(copy)) return;
     for (std::size_t i = 0; i <= length; ++i) copy[i] = path[i] == kForeignPathSeparator ? kPathSeparator : path[i];
     (void)chdir(copy);
-    std::free(copy);
 }
 
 std::FILE* openRegularFile(const char* path, int64_t* size) {
