@@ -90,6 +90,9 @@ public:
         paths_.push_back(longPath);
         paths_.push_back(longPath + "/lf.glsl");
         paths_.push_back("/");
+        // Right at the limit of a Linux path (4096 bytes with the zero): one that fits, one that does not.
+        paths_.push_back(base + "/" + std::string(4095 - base.size() - 1, 'b'));
+        paths_.push_back(base + "/" + std::string(4096 - base.size() - 1, 'b'));
     }
     ~PreparedDirectory() {
         std::error_code ignored;

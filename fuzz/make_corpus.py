@@ -53,7 +53,7 @@ RELATIVE_NAMES = ["lf.glsl", "crlf.glsl", "cr.glsl", "bom.glsl", "bom_only.glsl"
                   "zero.glsl", "zero_first.glsl", "breaks.glsl", "cr_last.glsl", "sub\\inner.glsl",
                   "sub/inner.glsl", "missing.glsl", "dir.glsl", "sub", "..", ".", ""]
 EXTRA_PATHS = ["backslashed directory", "backslashed crlf.glsl", "missing directory", "10000 characters",
-               "10000 characters/lf.glsl", "/"]
+               "10000 characters/lf.glsl", "/", "4095 characters", "4096 characters"]
 
 INT32_MAX = 2**31 - 1
 INT32_MIN = -2**31
@@ -260,6 +260,9 @@ def seeds():
         call("LoadShaderSource", I(3), P("backslashed crlf.glsl")),
         call("LoadShaderSource", I(3), P("dir.glsl", absolute=True)),
         call("LoadShaderSource", I(3), P("missing.glsl", absolute=True)),
+        call("SetShaderPath", P("4095 characters")),
+        call("LoadShaderSource", I(3), P("4096 characters")),
+        call("SetShaderPath", P("4096 characters")),
     ]
     s["missing-entry-points"] = [
         call("CreateVertexShader", entry="glCreateShader"),
