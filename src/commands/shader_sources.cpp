@@ -45,21 +45,24 @@ char* readWholeFile(const char* name, int32_t* length) {
 }
 
 // Drivers read a source up to its first zero byte, and some reject "#version" after a byte-order mark or
-// before a carriage return: the mark is dropped and CRLF and lone CR become LF, in place.
+// before a carriage return: the mark is dropped and CRLF and lone CR become LF, in place. A text with
+// neither, the common case, is scanned once and left as it is.
 void normaliseSource(char* text) {
     char* from = text;
     if (from[0] == '\xEF' && from[1] == '\xBB' && from[2] == '\xBF') from += 3;
-    const char* end = from + std::strlen(from);
+    const char* lineEnd = std::strchr(from, '\r');
+    if (from == text && lineEnd == nullptr) return;
+    const char* end = (lineEnd != nullptr ? lineEnd : from) + std::strlen(lineEnd != nullptr ? lineEnd : from);
     char* to = text;
-    while (from < end) {
-        const char* lineEnd = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+    for (;;) {
         const std::size_t run = static_cast<std::size_t>((lineEnd != nullptr ? lineEnd : end) - from);
-        if (to != from) std::memmove(to, from, run);
+        std::memmove(to, from, run);
         to += run;
         from += run;
         if (lineEnd == nullptr) break;
         *to++ = '\n';
-        from += from + 1 < end && from[1] == '\n' ? 2 : 1;
+        from += from[1] == '\n' ? 2 : 1;
+        lineEnd = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
     }
     *to = '\0';
 }
