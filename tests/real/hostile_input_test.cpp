@@ -5,11 +5,8 @@
 // it), answer what the table says and leave the process running.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +14,7 @@
 
 #include "real/host_program.h"
 #include "real/real_gl.h"
+#include "shared/scratch_directory.h"
 
 namespace {
 
@@ -309,34 +307,6 @@ TEST_F(HostileInput, NamesThatAreNoObjectOrTheWrongKind) {
 // ---------------------------------------------------------------------------------------------------------
 // File names
 
-// A directory of its own under the system's temporary directory, removed with everything in it.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() / ("kestrano-hostile-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        fs::create_directories(path_);
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-    std::string write(const char* name, const std::string& bytes) const {
-        std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return (path_ / name).string();
-    }
-
-private:
-    fs::path path_;
-};
-
 class HostileFiles : public HostileInput {
 protected:
     void SetUp() override {
@@ -364,7 +334,7 @@ protected:
     }
 
     static constexpr char kEarlier[] = "// earlier source\n";
-    TemporaryDirectory files_;
+    scratch::ScratchDirectory files_;
     int32_t shader_ = 0;
 };
 
@@ -383,8 +353,8 @@ TEST_F(HostileFiles, LoadShaderSourceFromNamesOfNoReadableFile) {
         {"directory", (files_.path() / "folder.vert").string(), 0, kEarlier},
         {"10,000 characters", longName(files_.path()), 0, kEarlier},
         {"empty name", "", 0, kEarlier},
-        {"empty file", files_.write("empty.vert", ""), 0, kEarlier},
-        {"line breaks only", files_.write("breaks.vert", "\r\n\r\n\n"), 5, "\n\n\n"},
+        {"empty file", files_.write("empty.vert", "").string(), 0, kEarlier},
+        {"line breaks only", files_.write("breaks.vert", "\r\n\r\n\n").string(), 5, "\n\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -396,7 +366,7 @@ TEST_F(HostileFiles, LoadShaderSourceFromNamesOfNoReadableFile) {
 
 // A file past 2 GiB cannot be a shader source the plugin would read whole: it gives 0 without reading it.
 TEST_F(HostileFiles, LoadShaderSourceOfAFileLargerThan2GiB) {
-    const std::string name = files_.write("huge.vert", "void main() {}\n");
+    const std::string name = files_.write("huge.vert", "void main() {}\n").string();
     const std::uintmax_t size = (std::uintmax_t{1} << 31) + 16;
     std::error_code error;
     fs::resize_file(name, size, error);
@@ -408,7 +378,7 @@ TEST_F(HostileFiles, LoadShaderSourceOfAFileLargerThan2GiB) {
 // A path that cannot be entered leaves the current directory where it was.
 TEST_F(HostileFiles, SetShaderPathToNoEnterableDirectory) {
     const fs::path start = fs::current_path();
-    const std::string file = files_.write("plain.vert", "void main() {}\n");
+    const std::string file = files_.write("plain.vert", "void main() {}\n").string();
     const std::string cases[] = {longName(files_.path()), (files_.path() / "missing").string(), file, ""};
     for (const std::string& path : cases) {
         SCOPED_TRACE(path.size());
