@@ -24,6 +24,9 @@ import sys
 from collections import defaultdict
 
 LOOP = re.compile(r"ownCostLoop<(\d+)>")
+# The benchmark's counting wrappers around the C library's heap functions (linked with --wrap): a call of
+# malloc or free by the handler is the C library's work, and the count around it the benchmark's.
+HEAP_WRAPPER = re.compile(r"__wrap_(malloc|calloc|realloc|free)\b")
 HOST = re.compile(r"^(?:[\w:<>]+ )?refhost::FastCall::")
 GL = re.compile(r"^(?:[\w:<>]+ )?nullgl::")
 
@@ -133,7 +136,7 @@ def own_costs(profile):
                     continue
                 if target in seen:
                     continue
-                if profile.object_of.get(target) not in (None, profile.main_object):
+                if profile.object_of.get(target) not in (None, profile.main_object) or HEAP_WRAPPER.search(target):
                     library += inclusive
                     continue
                 # Slot, GL and library calls further down, in the share of the target's calls made from here.

@@ -13,23 +13,24 @@ constexpr GLenum kAttachedShaders = 0x8B85;
 // Programs seldom hold more than a handful of shaders; more than this come from the heap.
 constexpr int kAttachedShadersOnStack = 16;
 
-void KESTRANO_CALL createProgram(CallContext* call) {
+void KESTRANO_CALL createProgram(CallContext* context) {
     if (!present(gl.glCreateProgram)) return;
-    setIntResult(call, static_cast<int32_t>(gl.glCreateProgram()));
+    const GLuint program = gl.glCreateProgram();
+    setIntResult(Call(context), static_cast<int32_t>(program));
 }
 
 // Attach and detach read the shader (the last parameter) before the program.
 template <auto Entry>
-void KESTRANO_CALL programShaderHandler(CallContext* call) {
+void KESTRANO_CALL programShaderHandler(CallContext* context) {
     const auto function = gl.*Entry;
     if (!present(function)) return;
-    const auto shader = static_cast<GLuint>(intParam(call, 1));
-    function(static_cast<GLuint>(intParam(call, 2)), shader);
+    const auto shader = static_cast<GLuint>(intParam(Call(context), 1));
+    function(static_cast<GLuint>(intParam(Call(context), 2)), shader);
 }
 
 // The names of the attached shaders, GL's count as the result. A name that is not a program yields 0 and
 // records no GL error; the caller's array receives no more names than it holds.
-int32_t listAttachedShaders(CallContext* call, GLuint program) {
+int32_t listAttachedShaders(const Call& call, GLuint program) {
     if (gl.glIsProgram(program) == 0) return 0;
     const GLsizei capacity = queryObjectParam(gl.glGetProgramiv, program, kAttachedShaders);
     if (capacity <= 0) return 0;
@@ -44,14 +45,16 @@ int32_t listAttachedShaders(CallContext* call, GLuint program) {
     return count;
 }
 
-void KESTRANO_CALL getAttachedShaders(CallContext* call) {
+void KESTRANO_CALL getAttachedShaders(CallContext* context) {
     if (!present(gl.glIsProgram, gl.glGetProgramiv, gl.glGetAttachedShaders)) return;
+    const Call call(context);
     setIntResult(call, listAttachedShaders(call, static_cast<GLuint>(intParam(call, 2))));
 }
 
 // Unlike the shader's log, no test of the name comes first: a name that is not a program records GL's error.
-void KESTRANO_CALL getProgramInfoLog(CallContext* call) {
+void KESTRANO_CALL getProgramInfoLog(CallContext* context) {
     if (!present(gl.glGetProgramiv, gl.glGetProgramInfoLog)) return;
+    const Call call(context);
     const auto program = static_cast<GLuint>(intParam(call, 1));
     setStringResultFromGl(call, program, gl.glGetProgramiv, kInfoLogLength, gl.glGetProgramInfoLog);
 }

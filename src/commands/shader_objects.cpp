@@ -10,38 +10,39 @@ constexpr GLenum kFragmentShader = 0x8B30;
 constexpr GLenum kInfoLogLength = 0x8B84;
 constexpr GLenum kShaderSourceLength = 0x8B88;
 
-void createShaderOfType(CallContext* call, GLenum type) {
+void createShaderOfType(CallContext* context, GLenum type) {
     if (!present(gl.glCreateShader)) return;
-    setIntResult(call, static_cast<int32_t>(gl.glCreateShader(type)));
+    const GLuint shader = gl.glCreateShader(type);
+    setIntResult(Call(context), static_cast<int32_t>(shader));
 }
 
-void KESTRANO_CALL createVertexShader(CallContext* call) {
-    createShaderOfType(call, kVertexShader);
+void KESTRANO_CALL createVertexShader(CallContext* context) {
+    createShaderOfType(context, kVertexShader);
 }
 
-void KESTRANO_CALL createFragmentShader(CallContext* call) {
-    createShaderOfType(call, kFragmentShader);
+void KESTRANO_CALL createFragmentShader(CallContext* context) {
+    createShaderOfType(context, kFragmentShader);
 }
 
-void KESTRANO_CALL createShader(CallContext* call) {
-    createShaderOfType(call, static_cast<GLenum>(intParam(call, 1)));
+void KESTRANO_CALL createShader(CallContext* context) {
+    createShaderOfType(context, static_cast<GLenum>(intParam(Call(context), 1)));
 }
 
 // A name that is not a shader gets no result and records no GL error.
 template <typename Fetch>
-void shaderText(CallContext* call, GLenum lengthParam, Fetch fetch) {
+void shaderText(CallContext* context, GLenum lengthParam, Fetch fetch) {
     if (!present(gl.glIsShader, gl.glGetShaderiv, fetch)) return;
-    const auto shader = static_cast<GLuint>(intParam(call, 1));
+    const auto shader = static_cast<GLuint>(intParam(Call(context), 1));
     if (gl.glIsShader(shader) == 0) return;
-    setStringResultFromGl(call, shader, gl.glGetShaderiv, lengthParam, fetch);
+    setStringResultFromGl(Call(context), shader, gl.glGetShaderiv, lengthParam, fetch);
 }
 
-void KESTRANO_CALL getShaderSource(CallContext* call) {
-    shaderText(call, kShaderSourceLength, gl.glGetShaderSource);
+void KESTRANO_CALL getShaderSource(CallContext* context) {
+    shaderText(context, kShaderSourceLength, gl.glGetShaderSource);
 }
 
-void KESTRANO_CALL getShaderInfoLog(CallContext* call) {
-    shaderText(call, kInfoLogLength, gl.glGetShaderInfoLog);
+void KESTRANO_CALL getShaderInfoLog(CallContext* context) {
+    shaderText(context, kInfoLogLength, gl.glGetShaderInfoLog);
 }
 
 // clang-format off

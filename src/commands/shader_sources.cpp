@@ -12,8 +12,9 @@ void giveSource(GLuint shader, const char* text) {
     gl.glShaderSource(shader, 1, &text, nullptr);
 }
 
-// The host program's file name, with its separators turned to the platform's own; null if no memory.
-char* platformFileName(const char* name) {
+// The host program's file name with its separators turned to the platform's own, in a heap block; null if
+// no memory.
+char* withPlatformSeparators(const char* name) {
     const std::size_t length = std::strlen(name);
     char* copy = static_cast<char*>(std::malloc(length + 1));
     if (copy == nullptr) return nullptr;
@@ -22,14 +23,22 @@ char* platformFileName(const char* name) {
     return copy;
 }
 
+// Opens the named file, as platform::openRegularFile does. A name written with the platform's own
+// separators, the common case, is used as it stands; only one with the other kind is copied and turned.
+std::FILE* openHostFile(const char* name, int64_t* size) {
+    if (std::strchr(name, platform::kForeignPathSeparator) == nullptr) return platform::openRegularFile(name, size);
+    char* fileName = withPlatformSeparators(name);
+    if (fileName == nullptr) return nullptr;
+    std::FILE* file = platform::openRegularFile(fileName, size);
+    std::free(fileName);
+    return file;
+}
+
 // The file's whole content and a zero byte, in a heap block of `*length` + 1 bytes; null when the file
 // cannot be opened, is empty, does not fit a 32-bit length, or no memory serves it. Always closed.
 char* readWholeFile(const char* name, int32_t* length) {
-    char* fileName = platformFileName(name);
-    if (fileName == nullptr) return nullptr;
     int64_t size = 0;
-    std::FILE* file = platform::openRegularFile(fileName, &size);
-    std::free(fileName);
+    std::FILE* file = openHostFile(name, &size);
     if (file == nullptr) return nullptr;
     char* text = nullptr;
     if (size >= 1 && size <= INT32_MAX) text = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
@@ -67,18 +76,19 @@ void normaliseSource(char* text) {
     *to = '\0';
 }
 
-void KESTRANO_CALL shaderSource(CallContext* call) {
+void KESTRANO_CALL shaderSource(CallContext* context) {
     if (!present(gl.glShaderSource)) return;
-    const char* source = stringParam(call, 1);
-    giveSource(static_cast<GLuint>(intParam(call, 2)), source);
+    const char* source = stringParam(Call(context), 1);
+    giveSource(static_cast<GLuint>(intParam(Call(context), 2)), source);
 }
 
-void KESTRANO_CALL setShaderPath(CallContext* call) {
-    platform::changeDirectory(stringParam(call, 1));
+void KESTRANO_CALL setShaderPath(CallContext* context) {
+    platform::changeDirectory(stringParam(Call(context), 1));
 }
 
-void KESTRANO_CALL loadShaderSource(CallContext* call) {
+void KESTRANO_CALL loadShaderSource(CallContext* context) {
     if (!present(gl.glShaderSource)) return;
+    const Call call(context);
     int32_t length = 0;
     char* text = readWholeFile(stringParam(call, 1), &length);
     if (text == nullptr) return setIntResult(call, 0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "gl/entry_points.h"
@@ -26,31 +27,45 @@ namespace kestrano {
 // ---------------------------------------------------------------------------------------------------------
 // Parameters and results
 
-KESTRANO_STEP int32_t intParam(CallContext* call, int32_t index) {
-    return call->ops->GetIntParam(call, index);
+// A command's call context with the host's operation table read once. The table stays the same through a
+// command; read anew before every slot call, as the compiler must when it cannot know that, it costs one
+// instruction per call. Holding it costs a saved register, so a handler with only two or three host calls
+// builds a Call for each of them instead.
+struct Call {
+    explicit Call(CallContext* object) : object(object), ops(object->ops) {}
+    CallContext* object;
+    const CallContextOps* ops;
+};
+
+KESTRANO_STEP int32_t intParam(const Call& call, int32_t index) {
+    return call.ops->GetIntParam(call.object, index);
 }
 
 // Narrowed once, to the nearest 32-bit float, from whatever precision the host computed in.
-KESTRANO_STEP float floatParam(CallContext* call, int32_t index) {
-    return static_cast<float>(call->ops->GetFloatParam(call, index));
+KESTRANO_STEP float floatParam(const Call& call, int32_t index) {
+    return static_cast<float>(call.ops->GetFloatParam(call.object, index));
 }
 
-KESTRANO_STEP char* stringParam(CallContext* call, int32_t index) {
-    return call->ops->GetStringParam(call, index);
+KESTRANO_STEP char* stringParam(const Call& call, int32_t index) {
+    return call.ops->GetStringParam(call.object, index);
 }
 
-KESTRANO_STEP void setIntResult(CallContext* call, int32_t value) {
-    call->ops->SetIntResult(call, value);
+KESTRANO_STEP void setIntResult(const Call& call, int32_t value) {
+    call.ops->SetIntResult(call.object, value);
 }
 
 // A GL boolean is its low 8 bits.
-KESTRANO_STEP void setBoolResult(CallContext* call, GLboolean value) {
-    call->ops->SetIntResult(call, value != 0 ? 1 : 0);
+KESTRANO_STEP void setBoolResult(const Call& call, GLboolean value) {
+    call.ops->SetIntResult(call.object, value != 0 ? 1 : 0);
+}
+
+KESTRANO_STEP void setStringResult(const Call& call, const char* text) {
+    call.ops->SetStringResult(call.object, text);
 }
 
 // The caller's array size in `dimension`; a host that answers a negative size has no elements there.
-KESTRANO_STEP int32_t arrayDimension(CallContext* call, int32_t index, int32_t dimension) {
-    const int32_t size = call->ops->GetArrayDimension(call, index, dimension);
+KESTRANO_STEP int32_t arrayDimension(const Call& call, int32_t index, int32_t dimension) {
+    const int32_t size = call.ops->GetArrayDimension(call.object, index, dimension);
     return size > 0 ? size : 0;
 }
 
@@ -66,61 +81,61 @@ constexpr DataCode dataCodeOf<GLfloat>() {
 }
 
 template <typename T>
-T valueParam(CallContext* call, int32_t index);
+T valueParam(const Call& call, int32_t index);
 template <>
-KESTRANO_STEP GLint valueParam<GLint>(CallContext* call, int32_t index) {
+KESTRANO_STEP GLint valueParam<GLint>(const Call& call, int32_t index) {
     return intParam(call, index);
 }
 template <>
-KESTRANO_STEP GLfloat valueParam<GLfloat>(CallContext* call, int32_t index) {
+KESTRANO_STEP GLfloat valueParam<GLfloat>(const Call& call, int32_t index) {
     return floatParam(call, index);
 }
 
-// One value into the caller's by-reference variable.
+// The value at `value` into the caller's by-reference variable.
 template <typename T>
-KESTRANO_STEP void writeByRef(CallContext* call, int32_t index, T value) {
-    call->ops->TypeElement(call, dataCodeOf<T>());
-    call->ops->TypeByRef(call);
-    call->ops->SetParamData(call, index, &value);
+KESTRANO_STEP void writeByRef(const Call& call, int32_t index, const T* value) {
+    call.ops->TypeElement(call.object, dataCodeOf<T>());
+    call.ops->TypeByRef(call.object);
+    call.ops->SetParamData(call.object, index, value);
 }
 
 // `count` values into the caller's one-dimensional array, from its first element on.
 template <typename T>
-KESTRANO_STEP void writeArray(CallContext* call, int32_t index, int32_t count, const T* values) {
-    call->ops->TypeElement(call, dataCodeOf<T>());
-    call->ops->TypeArray(call, 1, count);
-    call->ops->SetParamData(call, index, values);
+KESTRANO_STEP void writeArray(const Call& call, int32_t index, int32_t count, const T* values) {
+    call.ops->TypeElement(call.object, dataCodeOf<T>());
+    call.ops->TypeArray(call.object, 1, count);
+    call.ops->SetParamData(call.object, index, values);
 }
 
 // d0 x d1 values into the caller's two-dimensional array.
 template <typename T>
-KESTRANO_STEP void writeArray(CallContext* call, int32_t index, int32_t d0, int32_t d1, const T* values) {
-    call->ops->TypeElement(call, dataCodeOf<T>());
-    call->ops->TypeArray(call, 2, d0, d1);
-    call->ops->SetParamData(call, index, values);
+KESTRANO_STEP void writeArray(const Call& call, int32_t index, int32_t d0, int32_t d1, const T* values) {
+    call.ops->TypeElement(call.object, dataCodeOf<T>());
+    call.ops->TypeArray(call.object, 2, d0, d1);
+    call.ops->SetParamData(call.object, index, values);
 }
 
 // The first `count` values of the caller's one-dimensional array.
 template <typename T>
-KESTRANO_STEP void readArray(CallContext* call, int32_t index, int32_t count, T* values) {
-    call->ops->TypeElement(call, dataCodeOf<T>());
-    call->ops->TypeArray(call, 1, count);
-    call->ops->GetParamData(call, index, values);
+KESTRANO_STEP void readArray(const Call& call, int32_t index, int32_t count, T* values) {
+    call.ops->TypeElement(call.object, dataCodeOf<T>());
+    call.ops->TypeArray(call.object, 1, count);
+    call.ops->GetParamData(call.object, index, values);
 }
 
 // d0 x d1 values of the caller's two-dimensional array.
 template <typename T>
-KESTRANO_STEP void readArray(CallContext* call, int32_t index, int32_t d0, int32_t d1, T* values) {
-    call->ops->TypeElement(call, dataCodeOf<T>());
-    call->ops->TypeArray(call, 2, d0, d1);
-    call->ops->GetParamData(call, index, values);
+KESTRANO_STEP void readArray(const Call& call, int32_t index, int32_t d0, int32_t d1, T* values) {
+    call.ops->TypeElement(call.object, dataCodeOf<T>());
+    call.ops->TypeArray(call.object, 2, d0, d1);
+    call.ops->GetParamData(call.object, index, values);
 }
 
 // `length` characters into the caller's by-reference string.
-KESTRANO_STEP void writeString(CallContext* call, int32_t index, int32_t length, const char* characters) {
-    call->ops->TypeString(call, length);
-    call->ops->TypeByRef(call);
-    call->ops->SetParamData(call, index, characters);
+KESTRANO_STEP void writeString(const Call& call, int32_t index, int32_t length, const char* characters) {
+    call.ops->TypeString(call.object, length);
+    call.ops->TypeByRef(call.object);
+    call.ops->SetParamData(call.object, index, characters);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -179,28 +194,35 @@ KESTRANO_STEP GLint queryObjectParam(Getter getter, GLuint object, GLenum pname)
 // A text that GL reports the length of (its terminating zero included) and then writes, as the command's
 // string result. No result when GL reports no text, or when the text cannot be allocated.
 template <typename Getter, typename Fetch>
-void setStringResultFromGl(CallContext* call, GLuint object, Getter getter, GLenum lengthParam, Fetch fetch) {
+void setStringResultFromGl(const Call& call, GLuint object, Getter getter, GLenum lengthParam, Fetch fetch) {
     const GLint length = queryObjectParam(getter, object, lengthParam);
     if (length <= 0) return;
     char* text = static_cast<char*>(std::calloc(static_cast<std::size_t>(length) + 1, 1));
     if (text == nullptr) return;
     fetch(object, length, nullptr, text);
-    call->ops->SetStringResult(call, text);
+    setStringResult(call, text);
     std::free(text);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Handler families
 
-template <typename Function, typename Target, typename Value, std::size_t... I>
-void callWithValues(Function function, Target target, const Value* values, std::index_sequence<I...>) {
+// An integer read from the host that waits for the GL call while the handler makes further host calls. It
+// waits in the stack frame, one store and one load, where the compiler would otherwise keep it in a register
+// that the host's calls must preserve: a save, a restore and two moves. A float waits in memory anyway, on
+// its way from the x87 register the host returns it in.
+template <typename T>
+using Parked = std::conditional_t<std::is_integral_v<T>, volatile T, T>;
+
+template <typename Function, typename Target, typename Stored, std::size_t... I>
+void callWithValues(Function function, Target target, const Stored* values, std::index_sequence<I...>) {
     function(target, values[I]...);
 }
 
 // values[N-1] from index 1, values[N-2] from index 2, ... one read after the other: written out rather than
 // looped, it saves a third of a four-value setter's own instructions.
-template <typename Value, int N, std::size_t... I>
-void readValuesFromLast(CallContext* call, Value (&values)[N], std::index_sequence<I...>) {
+template <typename Value, typename Stored, int N, std::size_t... I>
+void readValuesFromLast(const Call& call, Stored (&values)[N], std::index_sequence<I...>) {
     ((values[N - 1 - I] = valueParam<Value>(call, static_cast<int32_t>(I) + 1)), ...);
 }
 
@@ -208,11 +230,12 @@ void readValuesFromLast(CallContext* call, Value (&values)[N], std::index_sequen
 // first, then the target (a location or an attribute index) before them; GL receives them in their
 // declared order.
 template <auto Entry, typename Target, typename Value, int N>
-void KESTRANO_CALL setterHandler(CallContext* call) {
+void KESTRANO_CALL setterHandler(CallContext* context) {
     const auto function = gl.*Entry;
     if (function == nullptr) return;
-    Value values[N];
-    readValuesFromLast(call, values, std::make_index_sequence<N>{});
+    const Call call(context);
+    Parked<Value> values[N];
+    readValuesFromLast<Value>(call, values, std::make_index_sequence<N>{});
     const auto target = static_cast<Target>(intParam(call, N + 1));
     callWithValues(function, target, values, std::make_index_sequence<N>{});
 }
@@ -220,78 +243,83 @@ void KESTRANO_CALL setterHandler(CallContext* call) {
 // The commands that pass one GL name or index ("glLinkProgram", "glEnableVertexAttribArray", ...) and hand
 // nothing back.
 template <auto Entry>
-void KESTRANO_CALL nameHandler(CallContext* call) {
+void KESTRANO_CALL nameHandler(CallContext* context) {
     const auto function = gl.*Entry;
     if (!present(function)) return;
-    function(static_cast<GLuint>(intParam(call, 1)));
+    function(static_cast<GLuint>(intParam(Call(context), 1)));
 }
 
 // "glIsShader", "glIsProgram": GL's boolean as 1 or 0.
 template <auto Entry>
-void KESTRANO_CALL isNameHandler(CallContext* call) {
+void KESTRANO_CALL isNameHandler(CallContext* context) {
     const auto function = gl.*Entry;
     if (!present(function)) return;
-    setBoolResult(call, function(static_cast<GLuint>(intParam(call, 1))));
+    setBoolResult(Call(context), function(static_cast<GLuint>(intParam(Call(context), 1))));
 }
 
 // "glGetUniformLocation", "glGetAttribLocation": GL's answer unchanged, -1 for a name it does not know.
 template <auto Entry>
-void KESTRANO_CALL locationHandler(CallContext* call) {
+void KESTRANO_CALL locationHandler(CallContext* context) {
     const auto function = gl.*Entry;
     if (!present(function)) return;
-    const char* name = stringParam(call, 1);
-    setIntResult(call, function(static_cast<GLuint>(intParam(call, 2)), name));
+    const char* name = stringParam(Call(context), 1);
+    setIntResult(Call(context), function(static_cast<GLuint>(intParam(Call(context), 2)), name));
 }
 
 // The getters take two integers before their result: GL's second argument is read first, from index 2.
-template <typename First, typename Second, typename T>
-KESTRANO_STEP void queryInto(void(KESTRANO_GLAPI* function)(First, Second, T*), CallContext* call,
-                             T* values) {
-    const auto second = static_cast<Second>(intParam(call, 2));
-    function(static_cast<First>(intParam(call, 3)), second, values);
+// The entry point is read after the host's calls rather than held across them.
+template <auto Entry, typename T>
+KESTRANO_STEP void queryInto(const Call& call, T* values) {
+    const Parked<int32_t> second = intParam(call, 2);
+    const auto first = intParam(call, 3);
+    (gl.*Entry)(static_cast<GLuint>(first), static_cast<GLenum>(second), values);
 }
 
 // A getter into a by-reference variable: GL writes up to Room values into a zeroed block, the caller
 // receives the first.
 template <auto Entry, typename T, int Room>
-void KESTRANO_CALL getByRefHandler(CallContext* call) {
-    const auto function = gl.*Entry;
-    if (!present(function)) return;
+void KESTRANO_CALL getByRefHandler(CallContext* context) {
+    if (!present(gl.*Entry)) return;
+    const Call call(context);
     T values[Room] = {};
-    queryInto(function, call, values);
-    writeByRef(call, 1, values[0]);
+    queryInto<Entry>(call, values);
+    const T first = values[0];
+    writeByRef(call, 1, &first);
 }
 
 // A getter into a one-dimensional array: GL writes into a zeroed block of at least Room elements; the
 // caller receives as many as its array holds, at most MaxElements.
 template <auto Entry, typename T, int Room, int32_t MaxElements>
-void KESTRANO_CALL getArrayHandler(CallContext* call) {
+void KESTRANO_CALL getArrayHandler(CallContext* context) {
     const auto function = gl.*Entry;
     if (!present(function)) return;
+    const Call call(context);
     const int32_t size = arrayDimension(call, 1, 0);
     const int32_t count = size < MaxElements ? size : MaxElements;
     Scratch<T, Room> values(count);
     if (values.data() == nullptr) return;
-    queryInto(function, call, values.data());
+    queryInto<Entry>(call, values.data());
     if (count > 0) writeArray(call, 1, count, values.data());
 }
 
 // A getter into a two-dimensional array: as the one-dimensional one, over all d0 x d1 elements.
 template <auto Entry, typename T, int Room>
-void KESTRANO_CALL getTableHandler(CallContext* call) {
+void KESTRANO_CALL getTableHandler(CallContext* context) {
     const auto function = gl.*Entry;
     if (!present(function)) return;
+    const Call call(context);
     const int32_t d0 = arrayDimension(call, 1, 0);
     const int32_t d1 = arrayDimension(call, 1, 1);
     Scratch<T, Room> values(static_cast<int64_t>(d0) * d1);
     if (values.data() == nullptr) return;
-    queryInto(function, call, values.data());
+    queryInto<Entry>(call, values.data());
     if (d0 > 0 && d1 > 0) writeArray(call, 1, d0, d1, values.data());
 }
 
 // GL writes an active variable's name into a block of the plugin's own, never into the host's string
 // storage, whose capacity the plugin cannot know. Names longer than this are cut.
 constexpr int32_t kNameRoom = 4096;
+constexpr int32_t kNameFirstPart = 64;
 
 // How many characters of the name GL wrote may go back: no more than the block holds, none past its end.
 inline int32_t writtenNameLength(const char* name, GLsizei reported, int32_t room) {
@@ -304,25 +332,27 @@ inline int32_t writtenNameLength(const char* name, GLsizei reported, int32_t roo
 // "glGetActiveUniform", "glGetActiveAttrib": program, index and bufSize in, then length, size, type and
 // name out, each starting as zero or empty.
 template <auto Entry>
-void KESTRANO_CALL activeVariableHandler(CallContext* call) {
-    const auto function = gl.*Entry;
-    if (!present(function)) return;
-    const auto program = static_cast<GLuint>(intParam(call, 7));
-    const auto index = static_cast<GLuint>(intParam(call, 6));
+void KESTRANO_CALL activeVariableHandler(CallContext* context) {
+    if (!present(gl.*Entry)) return;
+    const Call call(context);
+    const Parked<int32_t> program = intParam(call, 7);
+    const Parked<int32_t> index = intParam(call, 6);
     const int32_t bufSize = intParam(call, 5);
     const int32_t room = bufSize <= 0 ? 0 : bufSize < kNameRoom ? bufSize : kNameRoom;
     char name[kNameRoom];
     // GL writes no more than `room` bytes, but a driver may look at the first one even when there is no
-    // room at all: the block is an empty string whatever the room.
-    std::memset(name, 0, static_cast<std::size_t>(room > 0 ? room : 1));
-    GLsizei length = 0;
+    // room at all: the block is an empty string whatever the room. Its first 64 bytes, enough for most
+    // names, are cleared in a few fixed stores; the rest of the room, if any, by the C library.
+    std::memset(name, 0, kNameFirstPart);
+    if (room > kNameFirstPart) std::memset(name + kNameFirstPart, 0, static_cast<std::size_t>(room - kNameFirstPart));
+    GLint length = 0;
     GLint size = 0;
     GLenum type = 0;
-    function(program, index, room, &length, &size, &type, name);
+    (gl.*Entry)(static_cast<GLuint>(program), static_cast<GLuint>(index), room, &length, &size, &type, name);
     length = writtenNameLength(name, length, room);
-    writeByRef(call, 4, length);
-    writeByRef(call, 3, size);
-    writeByRef(call, 2, static_cast<GLint>(type));
+    writeByRef(call, 4, &length);
+    writeByRef(call, 3, &size);
+    writeByRef(call, 2, reinterpret_cast<const GLint*>(&type));
     writeString(call, 1, length, name);
 }
 

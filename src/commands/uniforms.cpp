@@ -12,15 +12,16 @@ constexpr int kMatrixFloats = 16;
 constexpr int kMatricesOnStack = 4;
 
 // The whole matrices the caller's `value` array holds, up to `count`.
-int32_t matricesHeld(CallContext* call, int32_t count) {
+int32_t matricesHeld(const Call& call, int32_t count) {
     const int64_t floats = static_cast<int64_t>(arrayDimension(call, 1, 0)) * arrayDimension(call, 1, 1);
     const int64_t held = floats / kMatrixFloats;
     return held < count ? static_cast<int32_t>(held) : count;
 }
 
 // GL receives only matrices read from `value`: `count` is cut to what the array holds.
-void KESTRANO_CALL uniformMatrix4fv(CallContext* call) {
+void KESTRANO_CALL uniformMatrix4fv(CallContext* context) {
     if (!present(gl.glUniformMatrix4fv)) return;
+    const Call call(context);
     int32_t count = intParam(call, 3);
     if (count < 1 || (count = matricesHeld(call, count)) < 1) return;
     Scratch<GLfloat, kMatricesOnStack * kMatrixFloats> values(static_cast<int64_t>(count) * kMatrixFloats);

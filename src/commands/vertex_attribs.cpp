@@ -9,16 +9,18 @@ namespace {
 // GL writes four values for the current attribute value, one for every other query.
 constexpr int kAttribRoom = 4;
 
-void KESTRANO_CALL bindAttribLocation(CallContext* call) {
+void KESTRANO_CALL bindAttribLocation(CallContext* context) {
     if (!present(gl.glBindAttribLocation)) return;
+    const Call call(context);
     const char* name = stringParam(call, 1);
     const auto index = static_cast<GLuint>(intParam(call, 2));
     gl.glBindAttribLocation(static_cast<GLuint>(intParam(call, 3)), index, name);
 }
 
 // Components the caller's array lacks keep GL's defaults, as the shorter setters leave them.
-void KESTRANO_CALL vertexAttrib4fv(CallContext* call) {
+void KESTRANO_CALL vertexAttrib4fv(CallContext* context) {
     if (!present(gl.glVertexAttrib4fv)) return;
+    const Call call(context);
     const int32_t size = arrayDimension(call, 1, 0);
     if (size == 0) return;
     GLfloat values[kAttribRoom] = {0, 0, 0, 1};
@@ -26,8 +28,9 @@ void KESTRANO_CALL vertexAttrib4fv(CallContext* call) {
     gl.glVertexAttrib4fv(static_cast<GLuint>(intParam(call, 2)), values);
 }
 
-void KESTRANO_CALL swapInterval(CallContext* call) {
+void KESTRANO_CALL swapInterval(CallContext* context) {
     if (!present(gl.wglSwapIntervalEXT)) return;
+    const Call call(context);
     gl.wglSwapIntervalEXT(intParam(call, 1));
 }
 

@@ -51,9 +51,14 @@ void* resolveGlFunction(const char* name) {
     return nullptr;
 }
 
-// A path as long as the system allows fits on the stack; a longer one names no directory that can be
-// entered, and the current directory stays as it was.
+// A path without backslashes is entered as it stands. One with them is turned on the stack: a path as long
+// as the system allows fits there; a longer one names no directory that can be entered, and the current
+// directory stays as it was.
 void changeDirectory(const char* path) {
+    if (std::strchr(path, kForeignPathSeparator) == nullptr) {
+        (void)chdir(path);
+        return;
+    }
     char copy[PATH_MAX];
     const std::size_t length = strnlen(path, sizeof(copy));
     if (length == sizeof(copy)) return;
@@ -69,6 +74,9 @@ std::FILE* openRegularFile(const char* path, int64_t* size) {
         std::fclose(file);
         return nullptr;
     }
+    // The whole file is read in one call: straight into the caller's block, with no buffer of the stream's
+    // own to allocate and copy through.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     *size = status.st_size;
     return file;
 }

@@ -26,6 +26,9 @@ std::FILE* openRegularFile(const char* path, int64_t* size) {
         std::fclose(file);
         return nullptr;
     }
+    // The whole file is read in one call: straight into the caller's block, with no buffer of the stream's
+    // own to allocate and copy through.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     *size = status.st_size;
     return file;
 }
