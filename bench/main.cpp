@@ -4,9 +4,10 @@
 // plugin's RegisterCommands into a registry, then every registration's handler in registration order. Each
 // handler runs on a lean call context (refhost::FastCall) whose parameters are set once; beside it, the
 // same GL work is done directly through kestrano::gl. Both run over two GLs: one that returns at once (what
-// is left is the plugin's and the host's work) and Mesa's llvmpipe on an EGL surfaceless context.
+// is left is the plugin's and the host's work) and Mesa's llvmpipe on an EGL surfaceless context. The
+// commands with a speed target also run as "host": the host's calls and GL's, with no plugin code between.
 //
-//   kestrano_bench [Google Benchmark options]     the benchmarks, named "<gl>/<command>/<plugin|direct>"
+//   kestrano_bench [Google Benchmark options]     the benchmarks, named "<gl>/<command>/<plugin|direct|host>"
 //   kestrano_bench --callgrind-loop N             every handler N times over the null GL, in plain loops,
 //                                                 for valgrind --tool=callgrind; prints one line per
 //                                                 registration: position, command, class
@@ -28,6 +29,7 @@
 
 #include "alloc_count.h"
 #include "cases.h"
+#include "host_floor.h"
 #include "gl/entry_points.h"
 #include "gl/registration.h"
 #include "null_gl.h"
@@ -245,6 +247,8 @@ void registerBenchmarks(const std::vector<Registration>& commands) {
             const std::string stem = std::string(backendName(backend)) + "/" + r.label;
             add(stem + "/plugin", throughPlugin, backend, c, r.handler);
             add(stem + "/direct", direct, backend, c);
+            for (int f = 0; f < kHostFloorCount; ++f)
+                if (r.label == kHostFloors[f].label) add(stem + "/host", throughPlugin, backend, c, kHostFloors[f].run);
         }
     }
     const CommandHandler load = commands[kLoadShaderSourcePosition - 1].handler;

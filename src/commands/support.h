@@ -155,10 +155,10 @@ public:
         if (count <= N) {
             // A small block is cleared whole, in a few stores; a large one only as far as it is used (the
             // matrix block of 64 floats, cleared whole, cost a fifth of glUniformMatrix4fv's instructions).
-            if constexpr (sizeof(local_) <= kClearWhole)
+            if constexpr (sizeof(local_) <= kLine)
                 std::memset(local_, 0, sizeof(local_));
-            else if (count > 0)
-                std::memset(local_, 0, static_cast<std::size_t>(count) * sizeof(T));
+            else
+                clearLines(static_cast<std::size_t>(count) * sizeof(T));
             data_ = local_;
         } else if (count <= kMaxBytes / static_cast<int64_t>(sizeof(T))) {
             data_ = static_cast<T*>(std::calloc(static_cast<std::size_t>(count), sizeof(T)));
@@ -173,7 +173,17 @@ public:
     T* data() { return data_; }
 
 private:
-    static constexpr std::size_t kClearWhole = 64;
+    static constexpr std::size_t kLine = 64;
+    static_assert(sizeof(T) * N <= kLine || sizeof(T) * N % kLine == 0, "a large block is whole lines");
+
+    // The lines that hold the first `bytes` bytes, each with the same few fixed stores: a clear whose length
+    // is known only at run time becomes a string instruction, whose start-up alone took a third of
+    // glUniformMatrix4fv's time.
+    void clearLines(std::size_t bytes) {
+        auto* line = reinterpret_cast<unsigned char*>(local_);
+        for (std::size_t done = 0; done < bytes; done += kLine) std::memset(line + done, 0, kLine);
+    }
+
     // No single block may claim more than half of a 32-bit address space.
     static constexpr int64_t kMaxBytes = INT32_MAX;
     T local_[N];
