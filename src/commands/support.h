@@ -29,8 +29,8 @@ namespace kestrano {
 
 // A command's call context with the host's operation table read once. The table stays the same through a
 // command; read anew before every slot call, as the compiler must when it cannot know that, it costs one
-// instruction per call. Holding it costs a saved register, so a handler with only two or three host calls
-// builds a Call for each of them instead.
+// instruction per call. Holding it costs a saved register, so a handler with only a few host calls may
+// build a Call for each of them instead, where that counts fewer instructions.
 struct Call {
     explicit Call(CallContext* object) : object(object), ops(object->ops) {}
     CallContext* object;
