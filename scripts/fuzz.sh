@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the call fuzzer (the fuzz preset: clang, AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
-# and runs it for SECONDS (default: 30 minutes) on a copy of fuzz/corpus in build/fuzz/run/corpus, so the
-# repository stays as it is. An input that fails is written to build/fuzz/run/findings/; keep it in
-# fuzz/corpus (named found-*) once the fault is fixed. Ends with one line: executions, coverage, findings.
+# Builds the fuzzers (the fuzz preset: clang, AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer) and
+# runs the call fuzzer for SECONDS (default: 30 minutes) on a copy of fuzz/corpus in build/fuzz/run/corpus,
+# so the repository stays as it is, then the line-end fuzzer for a sixth of that (at least 10 s) from an
+# empty corpus. An input that fails is written to build/fuzz/run/findings/; keep a call fuzzer's one in
+# fuzz/corpus (named found-*) once the fault is fixed. Ends with one line per fuzzer: executions, coverage,
+# findings.
 #
-#   scripts/fuzz.sh            # 30 minutes
+#   scripts/fuzz.sh            # 30 + 5 minutes
 #   scripts/fuzz.sh 60         # the short run of scripts/test.sh
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -22,18 +24,29 @@ mkdir -p "$run/corpus" "$run/findings"
 cp fuzz/corpus/* "$run/corpus/"
 
 status=0
-build/fuzz/call_fuzzer "$run/corpus" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
-  -artifact_prefix="$run/findings/" >"$run/fuzz.log" 2>&1 || status=$?
+# fuzz NAME CORPUS SECONDS [libFuzzer options]: runs build/fuzz/NAME and prints its line.
+fuzz() {
+  local name="$1" corpus="$2" time="$3"
+  shift 3
+  local log="$run/$name.log" result=0
+  "build/fuzz/$name" "$corpus" -max_total_time="$time" -print_final_stats=1 \
+    -artifact_prefix="$run/findings/$name-" "$@" >"$log" 2>&1 || result=$?
+  local executions progress coverage features findings
+  executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)"
+  progress="$(grep -E '^#[0-9]+' "$log" | tail -n1 || true)"
+  coverage="$(grep -o 'cov: [0-9]*' <<<"$progress" || true)"
+  features="$(grep -o 'ft: [0-9]*' <<<"$progress" || true)"
+  findings="$(find "$run/findings" -type f -name "$name-*" | wc -l)"
+  if [ "$result" -ne 0 ] || [ "$findings" -ne 0 ]; then
+    # What failed: the harness's own report, or the sanitizer's.
+    grep -E -A12 '^== |ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$log" | head -n 60 || true
+    status=1
+  fi
+  echo "fuzz: $name: ${executions:-0} executions in ${time} s, ${coverage:-cov: ?}, ${features:-ft: ?}, ${findings} findings (log: $log)"
+}
 
-executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$run/fuzz.log" | tail -n1)"
-progress="$(grep -E '^#[0-9]+' "$run/fuzz.log" | tail -n1 || true)"
-coverage="$(grep -o 'cov: [0-9]*' <<<"$progress" || true)"
-features="$(grep -o 'ft: [0-9]*' <<<"$progress" || true)"
-findings="$(find "$run/findings" -type f | wc -l)"
-if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
-  # What failed: the harness's own report, or the sanitizer's.
-  grep -E -A12 '^== |ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$run/fuzz.log" | head -n 60 || true
-  status=1
-fi
-echo "fuzz: ${executions:-0} executions in ${seconds} s, ${coverage:-cov: ?}, ${features:-ft: ?}, ${findings} findings (log: $run/fuzz.log)"
+mkdir -p "$run/line_corpus"
+fuzz call_fuzzer "$run/corpus" "$seconds" -max_len=4096
+line_seconds=$(( seconds / 6 > 10 ? seconds / 6 : 10 ))
+fuzz line_ends_fuzzer "$run/line_corpus" "$line_seconds" -max_len=2048
 exit "$status"

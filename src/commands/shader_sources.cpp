@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "commands/families.h"
+#include "commands/line_ends.h"
 #include "commands/support.h"
 #include "platform/platform.h"
 
@@ -51,29 +52,6 @@ char* readWholeFile(const char* name, int32_t* length) {
     }
     std::fclose(file);
     return text;
-}
-
-// Drivers read a source up to its first zero byte, and some reject "#version" after a byte-order mark or
-// before a carriage return: the mark is dropped and CRLF and lone CR become LF, in place. A text with
-// neither, the common case, is scanned once and left as it is.
-void normaliseSource(char* text) {
-    char* from = text;
-    if (from[0] == '\xEF' && from[1] == '\xBB' && from[2] == '\xBF') from += 3;
-    const char* lineEnd = std::strchr(from, '\r');
-    if (from == text && lineEnd == nullptr) return;
-    const char* end = (lineEnd != nullptr ? lineEnd : from) + std::strlen(lineEnd != nullptr ? lineEnd : from);
-    char* to = text;
-    for (;;) {
-        const std::size_t run = static_cast<std::size_t>((lineEnd != nullptr ? lineEnd : end) - from);
-        std::memmove(to, from, run);
-        to += run;
-        from += run;
-        if (lineEnd == nullptr) break;
-        *to++ = '\n';
-        from += from[1] == '\n' ? 2 : 1;
-        lineEnd = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
-    }
-    *to = '\0';
 }
 
 void KESTRANO_CALL shaderSource(CallContext* context) {

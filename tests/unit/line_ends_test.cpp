@@ -1,0 +1,116 @@
+// The line-end pass of LoadShaderSource on its own: every text, whatever mix and placement of CR, LF, zero
+// bytes and byte-order mark it has, must come out as a plain byte-by-byte pass would make it. Long texts of
+// CRLF lines take the block path once the text has moved by 16 bytes, so the cases below put CRs at every
+// offset within a block, next to block ends and next to the end of the text.
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "commands/line_ends.h"
+
+namespace {
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+// What the text must become: cut at its first zero byte, a leading mark dropped, CRLF and lone CR as LF.
+std::string plainPass(const std::string& bytes) {
+    const std::string text = bytes.substr(0, bytes.find('\0'));
+    std::size_t i = text.compare(0, 3, kBom) == 0 ? 3 : 0;
+    std::string out;
+    for (; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+constexpr std::size_t kGuard = 64;
+constexpr char kGuardByte = '\x5A';
+
+// The pass run in place on the bytes and a zero byte, with guard bytes after them that must stay untouched.
+std::string normalised(const std::string& bytes, bool* guardIntact) {
+    std::vector<char> block(bytes.begin(), bytes.end());
+    block.push_back('\0');
+    block.insert(block.end(), kGuard, kGuardByte);
+    kestrano::normaliseSource(block.data());
+    *guardIntact = true;
+    for (std::size_t i = bytes.size() + 1; i < block.size(); ++i)
+        if (block[i] != kGuardByte) *guardIntact = false;
+    return std::string(block.data());
+}
+
+void expectPlainPass(const std::string& bytes, const std::string& label) {
+    bool guardIntact = false;
+    const std::string got = normalised(bytes, &guardIntact);
+    const std::string want = plainPass(bytes);
+    EXPECT_TRUE(guardIntact) << label;
+    ASSERT_EQ(want.size(), got.size()) << label;
+    EXPECT_TRUE(want == got) << label << ": first difference at " << std::mismatch(want.begin(), want.end(), got.begin()).first - want.begin();
+}
+
+TEST(LineEnds, KnownAnswers) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"lf only, left as it is", "a\nb\n", "a\nb\n"},
+        {"crlf", "a\r\nb\r\n", "a\nb\n"},
+        {"lone cr", "a\rb\r", "a\nb\n"},
+        {"cr cr lf", "a\r\r\nb", "a\n\nb"},
+        {"lf cr", "a\n\rb", "a\n\nb"},
+        {"mark", std::string(kBom) + "x\r\ny", "x\ny"},
+        {"mark alone", kBom, ""},
+        {"zero byte ends the text", std::string("a\r\nb\0c\r\n", 8), "a\nb"},
+        {"cr before a zero byte", std::string("a\r\0\nb", 5), "a\n"},
+    };
+    for (const Case& c : cases) {
+        bool guardIntact = false;
+        EXPECT_EQ(c.text, normalised(c.bytes, &guardIntact)) << c.label;
+        EXPECT_TRUE(guardIntact) << c.label;
+    }
+}
+
+// Lines of every length from 0 to 40, each repeated, so that line ends fall at every offset of a block.
+TEST(LineEnds, CrlfLinesOfEveryLengthAndAlignment) {
+    for (int length = 0; length <= 40; ++length) {
+        std::string bytes;
+        for (int line = 0; line < 60; ++line) bytes += std::string(static_cast<std::size_t>(length), 'x') + "\r\n";
+        expectPlainPass(bytes, "lines of " + std::to_string(length));
+        expectPlainPass(std::string(kBom) + bytes, "marked lines of " + std::to_string(length));
+        // The same with one lone CR and one LF-only line end somewhere past the first 16 line ends.
+        std::string mixed = bytes;
+        mixed.insert(mixed.size() * 2 / 3, "y\rz");
+        mixed.insert(mixed.size() / 2, "w\nv");
+        expectPlainPass(mixed, "mixed lines of " + std::to_string(length));
+    }
+}
+
+// Random texts over an alphabet heavy in line-end bytes; seeded, so that a failure repeats.
+TEST(LineEnds, RandomTextsMatchTheBytewisePass) {
+    std::mt19937 random(20261212);
+    const char alphabet[] = {'a', 'b', '\r', '\n', '\r', '\n', 'c', ' '};
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::size_t length = random() % 600;
+        std::string bytes;
+        // A run of CRLF lines first moves the text down far enough for the block path to take over.
+        const int crlfLines = static_cast<int>(random() % 40);
+        for (int i = 0; i < crlfLines; ++i) bytes += std::string(random() % 20, 'q') + "\r\n";
+        for (std::size_t i = 0; i < length; ++i) bytes += alphabet[random() % sizeof(alphabet)];
+        if (!bytes.empty() && random() % 10 == 0) bytes[random() % bytes.size()] = '\0';
+        if (random() % 4 == 0) bytes = kBom + bytes;
+        expectPlainPass(bytes, "trial " + std::to_string(trial));
+    }
+}
+
+}  // namespace
