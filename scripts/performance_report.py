@@ -222,8 +222,8 @@ def main():
     w(f"- LoadShaderSource on 1 MiB at most {LARGE_FILE_RATIO} × the plain read (LF, null GL): {fmt_ratio(r)} {state}")
     crlf = large[("null", "CRLF")]
     if crlf is not None:
-        w(f"  - the same file with CRLF line ends, each CR removed in place (one memchr and one memmove per line):"
-          f" {fmt_ratio(crlf)} × the plain read")
+        w(f"  - the same file with CRLF line ends, each CR removed in place (line by line until the text has moved"
+          f" by 16 bytes, then 16 bytes at a time): {fmt_ratio(crlf)} × the plain read")
     w("")
     library = [f"{row.get('command')} {row['library']:.0f}" for _, row in sorted(commands.items()) if row.get("library", 0) >= 1]
     if library:
