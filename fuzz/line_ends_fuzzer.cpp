@@ -9,25 +9,7 @@
 #include <string>
 
 #include "commands/line_ends.h"
-
-namespace {
-
-std::string plainPass(const std::string& bytes) {
-    const std::string text = bytes.substr(0, bytes.find('\0'));
-    std::size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    std::string out;
-    for (; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            out += text[i];
-            continue;
-        }
-        out += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-    return out;
-}
-
-}  // namespace
+#include "shared/line_ends_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -39,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::memcpy(block, bytes.data(), bytes.size());
     block[bytes.size()] = '\0';
     kestrano::normaliseSource(block);
-    const bool same = plainPass(bytes) == block;
+    const bool same = reference::plainLineEndPass(bytes) == block;
     std::free(block);
     if (!same) {
         std::fprintf(stderr, "== the line-end pass differs from the plain pass\n");

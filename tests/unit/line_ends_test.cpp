@@ -11,26 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "commands/line_ends.h"
+#include "shared/line_ends_reference.h"
 
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
-
-// What the text must become: cut at its first zero byte, a leading mark dropped, CRLF and lone CR as LF.
-std::string plainPass(const std::string& bytes) {
-    const std::string text = bytes.substr(0, bytes.find('\0'));
-    std::size_t i = text.compare(0, 3, kBom) == 0 ? 3 : 0;
-    std::string out;
-    for (; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            out += text[i];
-            continue;
-        }
-        out += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-    return out;
-}
 
 constexpr std::size_t kGuard = 64;
 constexpr char kGuardByte = '\x5A';
@@ -50,7 +35,7 @@ std::string normalised(const std::string& bytes, bool* guardIntact) {
 void expectPlainPass(const std::string& bytes, const std::string& label) {
     bool guardIntact = false;
     const std::string got = normalised(bytes, &guardIntact);
-    const std::string want = plainPass(bytes);
+    const std::string want = reference::plainLineEndPass(bytes);
     EXPECT_TRUE(guardIntact) << label;
     ASSERT_EQ(want.size(), got.size()) << label;
     EXPECT_TRUE(want == got) << label << ": first difference at " << std::mismatch(want.begin(), want.end(), got.begin()).first - want.begin();
