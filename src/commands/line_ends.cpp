@@ -39,7 +39,11 @@ bool blocksRun() {
 #if defined(__x86_64__)
     return true;
 #else
-    static const bool sse2 = __builtin_cpu_supports("sse2");
+    // Asked once; the processor is inspected here rather than trusted to a constructor having run first.
+    static const bool sse2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse2") != 0;
+    }();
     return sse2;
 #endif
 }
