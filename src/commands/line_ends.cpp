@@ -60,10 +60,11 @@ __attribute__((target("sse2"))) char* normaliseBlocks(char* to, char* from, cons
     // the CR: never beyond 32 bytes from its start.
     while (end - from >= 2 * kBlock) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        // Stored at once: whatever the block holds, its bytes before the first CR stand there as they are.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
         const __m128i isCr = _mm_cmpeq_epi8(bytes, cr);
         const int crs = _mm_movemask_epi8(isCr);
         if (crs == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
             to += kBlock;
             from += kBlock;
             continue;
@@ -74,7 +75,6 @@ __attribute__((target("sse2"))) char* normaliseBlocks(char* to, char* from, cons
             from = normaliseBytes(to, from, from + kBlock);
             continue;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
         int kept = 0;  // the block's bytes before `kept` are in place, ending at `to`
         while (crlfs != 0) {
             const int cut = __builtin_ctz(static_cast<unsigned>(crlfs));
@@ -98,7 +98,8 @@ void normaliseSource(char* text) {
     if (from[0] == '\xEF' && from[1] == '\xBB' && from[2] == '\xBF') from += 3;
     char* cr = std::strchr(from, '\r');
     if (from == text && cr == nullptr) return;
-    const char* end = (cr != nullptr ? cr : from) + std::strlen(cr != nullptr ? cr : from);
+    const char* scanned = cr != nullptr ? cr : from;  // no zero byte before here
+    const char* end = scanned + std::strlen(scanned);
     char* to = text;
     // Line by line, each line moved down in one library call, until the text has moved by a block.
     for (;;) {
