@@ -3,7 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include "reference_host.h"
+#include "gl_context_impl.h"
 
 namespace refhost {
 
@@ -32,45 +32,25 @@ EGLConfig openGlConfig(EGLDisplay display) {
 
 }  // namespace
 
-struct HeadlessGlContext::Impl {
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLContext context = EGL_NO_CONTEXT;
-
-    // The display stays initialised: other contexts of the program share it.
-    ~Impl() {
-        if (context == EGL_NO_CONTEXT) return;
-        if (eglGetCurrentContext() == context) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(display, context);
-    }
-
-    // An empty string on success, else what failed.
-    std::string open() {
-        display = surfacelessDisplay();
-        if (display == EGL_NO_DISPLAY) return failure("eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA)");
-        if (!eglInitialize(display, nullptr, nullptr)) return failure("eglInitialize");
-        if (!eglBindAPI(EGL_OPENGL_API)) return failure("eglBindAPI(EGL_OPENGL_API)");
-        const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                                     EGL_NONE};
-        context = eglCreateContext(display, openGlConfig(display), EGL_NO_CONTEXT, attributes);
-        if (context == EGL_NO_CONTEXT) return failure("eglCreateContext");
-        if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return failure("eglMakeCurrent");
-        return std::string();
-    }
-};
-
-std::unique_ptr<HeadlessGlContext> HeadlessGlContext::create(std::string* error) {
-    auto impl = std::make_unique<Impl>();
-    const std::string failed = impl->open();
-    if (!failed.empty()) {
-        if (error != nullptr) *error = failed;
-        return nullptr;
-    }
-    return std::unique_ptr<HeadlessGlContext>(new HeadlessGlContext(std::move(impl)));
+// The display stays initialised: other contexts of the program share it.
+HeadlessGlContext::Impl::~Impl() {
+    if (context == EGL_NO_CONTEXT) return;
+    if (eglGetCurrentContext() == context) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, context);
 }
 
-HeadlessGlContext::HeadlessGlContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-
-HeadlessGlContext::~HeadlessGlContext() = default;
+std::string HeadlessGlContext::Impl::open() {
+    display = surfacelessDisplay();
+    if (display == EGL_NO_DISPLAY) return failure("eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA)");
+    if (!eglInitialize(display, nullptr, nullptr)) return failure("eglInitialize");
+    if (!eglBindAPI(EGL_OPENGL_API)) return failure("eglBindAPI(EGL_OPENGL_API)");
+    const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                 EGL_NONE};
+    context = eglCreateContext(display, openGlConfig(display), EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT) return failure("eglCreateContext");
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return failure("eglMakeCurrent");
+    return std::string();
+}
 
 void HeadlessGlContext::makeCurrent() {
     eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->context);

@@ -1,8 +1,6 @@
 // A WGL context on a window that is never shown: the pixel format of an ordinary double-buffered GL window,
 // so that the driver hands out the same functions the host's own window would get.
-#include <windows.h>
-
-#include "reference_host.h"
+#include "gl_context_impl.h"
 
 namespace refhost {
 
@@ -26,62 +24,41 @@ std::string failure(const char* step) {
 
 }  // namespace
 
-struct HeadlessGlContext::Impl {
-    HWND window = nullptr;
-    HDC deviceContext = nullptr;
-    HGLRC renderingContext = nullptr;
-
-    ~Impl() {
-        if (renderingContext != nullptr) {
-            if (wglGetCurrentContext() == renderingContext) wglMakeCurrent(nullptr, nullptr);
-            wglDeleteContext(renderingContext);
-        }
-        if (deviceContext != nullptr) ReleaseDC(window, deviceContext);
-        if (window != nullptr) DestroyWindow(window);
+HeadlessGlContext::Impl::~Impl() {
+    if (renderingContext != nullptr) {
+        if (wglGetCurrentContext() == renderingContext) wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(renderingContext);
     }
-
-    // An empty string on success, else what failed.
-    std::string open() {
-        if (!registerWindowClass()) return failure("RegisterClassA");
-        window = CreateWindowA(kWindowClass, "refhost", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
-                               0, 64, 64, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        if (window == nullptr) return failure("CreateWindowA");
-        deviceContext = GetDC(window);
-        if (deviceContext == nullptr) return failure("GetDC");
-
-        PIXELFORMATDESCRIPTOR format = {};
-        format.nSize = sizeof(format);
-        format.nVersion = 1;
-        format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        format.iPixelType = PFD_TYPE_RGBA;
-        format.cColorBits = 32;
-        format.cDepthBits = 24;
-        format.cStencilBits = 8;
-        format.iLayerType = PFD_MAIN_PLANE;
-        const int chosen = ChoosePixelFormat(deviceContext, &format);
-        if (chosen == 0) return failure("ChoosePixelFormat");
-        if (!SetPixelFormat(deviceContext, chosen, &format)) return failure("SetPixelFormat");
-
-        renderingContext = wglCreateContext(deviceContext);
-        if (renderingContext == nullptr) return failure("wglCreateContext");
-        if (!wglMakeCurrent(deviceContext, renderingContext)) return failure("wglMakeCurrent");
-        return std::string();
-    }
-};
-
-std::unique_ptr<HeadlessGlContext> HeadlessGlContext::create(std::string* error) {
-    auto impl = std::make_unique<Impl>();
-    const std::string failed = impl->open();
-    if (!failed.empty()) {
-        if (error != nullptr) *error = failed;
-        return nullptr;
-    }
-    return std::unique_ptr<HeadlessGlContext>(new HeadlessGlContext(std::move(impl)));
+    if (deviceContext != nullptr) ReleaseDC(window, deviceContext);
+    if (window != nullptr) DestroyWindow(window);
 }
 
-HeadlessGlContext::HeadlessGlContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+std::string HeadlessGlContext::Impl::open() {
+    if (!registerWindowClass()) return failure("RegisterClassA");
+    window = CreateWindowA(kWindowClass, "refhost", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
+                           0, 64, 64, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (window == nullptr) return failure("CreateWindowA");
+    deviceContext = GetDC(window);
+    if (deviceContext == nullptr) return failure("GetDC");
 
-HeadlessGlContext::~HeadlessGlContext() = default;
+    PIXELFORMATDESCRIPTOR format = {};
+    format.nSize = sizeof(format);
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = 32;
+    format.cDepthBits = 24;
+    format.cStencilBits = 8;
+    format.iLayerType = PFD_MAIN_PLANE;
+    const int chosen = ChoosePixelFormat(deviceContext, &format);
+    if (chosen == 0) return failure("ChoosePixelFormat");
+    if (!SetPixelFormat(deviceContext, chosen, &format)) return failure("SetPixelFormat");
+
+    renderingContext = wglCreateContext(deviceContext);
+    if (renderingContext == nullptr) return failure("wglCreateContext");
+    if (!wglMakeCurrent(deviceContext, renderingContext)) return failure("wglMakeCurrent");
+    return std::string();
+}
 
 void HeadlessGlContext::makeCurrent() {
     wglMakeCurrent(impl_->deviceContext, impl_->renderingContext);
