@@ -12,16 +12,6 @@ using refhost::FastCall;
 
 namespace {
 
-constexpr GLenum kVertexShader = 0x8B31;
-constexpr GLenum kFragmentShader = 0x8B30;
-constexpr GLenum kCompileStatus = 0x8B81;
-constexpr GLenum kLinkStatus = 0x8B82;
-constexpr GLenum kInfoLogLength = 0x8B84;
-constexpr GLenum kAttachedShaders = 0x8B85;
-constexpr GLenum kShaderSourceLength = 0x8B88;
-constexpr GLenum kAttribArrayEnabled = 0x8622;
-constexpr GLenum kAttribArraySize = 0x8623;
-constexpr GLenum kCurrentVertexAttrib = 0x8626;
 constexpr int32_t kNameRoom = 64;
 
 // The setters alternate between two sets of values, as a render loop changes them from frame to frame: GL
@@ -80,20 +70,20 @@ void deleteProgram(World&, int32_t program) {
 const Case kCases[] = {
     {1, "CreateVertexShader",
      [](FastCall&, const World&, int) {},
-     [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kVertexShader)); },
+     [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_VERTEX_SHADER)); },
      nullptr, deleteShader},
     {2, "CreateFragmentShader",
      [](FastCall&, const World&, int) {},
-     [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kFragmentShader)); },
+     [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_FRAGMENT_SHADER)); },
      nullptr, deleteShader},
     {3, "glCreateShader",
-     [](FastCall& c, const World&, int) { c.addInt(kVertexShader); },
-     [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kVertexShader)); },
+     [](FastCall& c, const World&, int) { c.addInt(kestrano::GL_VERTEX_SHADER); },
+     [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_VERTEX_SHADER)); },
      nullptr, deleteShader},
     {4, "glDeleteShader",
      [](FastCall& c, const World&, int) { c.addInt(0); },
      [](World&, int32_t made, int) { gl.glDeleteShader(static_cast<GLuint>(made)); return 0; },
-     [](World&) { return static_cast<int32_t>(gl.glCreateShader(kVertexShader)); }},
+     [](World&) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_VERTEX_SHADER)); }},
     {5, "glIsShader",
      [](FastCall& c, const World& w, int) { c.addInt(w.vertexShader); },
      [](World& w, int32_t, int) { return static_cast<int32_t>(gl.glIsShader(w.vertexShader) != 0); }},
@@ -120,19 +110,19 @@ const Case kCases[] = {
      [](FastCall& c, const World& w, int) { c.addInt(w.vertexShader); },
      [](World& w, int32_t, int) {
          if (gl.glIsShader(w.vertexShader) == 0) return 0;
-         return fetchText(w, w.vertexShader, gl.glGetShaderiv, kShaderSourceLength, gl.glGetShaderSource);
+         return fetchText(w, w.vertexShader, gl.glGetShaderiv, kestrano::GL_SHADER_SOURCE_LENGTH, gl.glGetShaderSource);
      }},
     {10, "glCompileShader",
      [](FastCall& c, const World& w, int) { c.addInt(w.vertexShader); },
      [](World& w, int32_t, int) { gl.glCompileShader(w.vertexShader); return 0; }},
     {11, "glGetShaderiv",
-     [](FastCall& c, const World& w, int) { c.addInt(w.vertexShader); c.addInt(kCompileStatus); c.addIntVar(0); },
-     [](World& w, int32_t, int) { return objectParam(gl.glGetShaderiv, w.vertexShader, kCompileStatus); }},
+     [](FastCall& c, const World& w, int) { c.addInt(w.vertexShader); c.addInt(kestrano::GL_COMPILE_STATUS); c.addIntVar(0); },
+     [](World& w, int32_t, int) { return objectParam(gl.glGetShaderiv, w.vertexShader, kestrano::GL_COMPILE_STATUS); }},
     {12, "GetShaderInfoLog",
      [](FastCall& c, const World& w, int) { c.addInt(w.brokenShader); },
      [](World& w, int32_t, int) {
          if (gl.glIsShader(w.brokenShader) == 0) return 0;
-         return fetchText(w, w.brokenShader, gl.glGetShaderiv, kInfoLogLength, gl.glGetShaderInfoLog);
+         return fetchText(w, w.brokenShader, gl.glGetShaderiv, kestrano::GL_INFO_LOG_LENGTH, gl.glGetShaderInfoLog);
      }},
     {13, "glCreateProgram",
      [](FastCall&, const World&, int) {},
@@ -156,7 +146,7 @@ const Case kCases[] = {
      [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addIntArray(2); },
      [](World& w, int32_t, int) {
          if (gl.glIsProgram(w.program) == 0) return 0;
-         GLsizei count = objectParam(gl.glGetProgramiv, w.program, kAttachedShaders);
+         GLsizei count = objectParam(gl.glGetProgramiv, w.program, kestrano::GL_ATTACHED_SHADERS);
          if (count <= 0) return 0;
          GLuint names[16] = {};
          gl.glGetAttachedShaders(w.program, count < 16 ? count : 16, &count, names);
@@ -176,12 +166,12 @@ const Case kCases[] = {
      [](FastCall& c, const World& w, int) { c.addInt(w.program); },
      [](World& w, int32_t, int) { gl.glUseProgram(w.program); return 0; }},
     {22, "glGetProgramiv",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addInt(kLinkStatus); c.addIntVar(0); },
-     [](World& w, int32_t, int) { return objectParam(gl.glGetProgramiv, w.program, kLinkStatus); }},
+     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addInt(kestrano::GL_LINK_STATUS); c.addIntVar(0); },
+     [](World& w, int32_t, int) { return objectParam(gl.glGetProgramiv, w.program, kestrano::GL_LINK_STATUS); }},
     {23, "GetProgramInfoLog",
      [](FastCall& c, const World& w, int) { c.addInt(w.failedProgram); },
      [](World& w, int32_t, int) {
-         return fetchText(w, w.failedProgram, gl.glGetProgramiv, kInfoLogLength, gl.glGetProgramInfoLog);
+         return fetchText(w, w.failedProgram, gl.glGetProgramiv, kestrano::GL_INFO_LOG_LENGTH, gl.glGetProgramInfoLog);
      }},
     {24, "glGetUniformLocation",
      [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addText("colour", 6); },
@@ -279,31 +269,31 @@ const Case kCases[] = {
      },
      [](World& w, int32_t, int) { return activeVariable(gl.glGetActiveAttrib, w.program); }},
     {43, "glGetVertexAttribiv",
-     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kAttribArrayEnabled); c.addIntVar(0); },
+     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_VERTEX_ATTRIB_ARRAY_ENABLED); c.addIntVar(0); },
      [](World& w, int32_t, int) {
          GLint values[4] = {};
-         gl.glGetVertexAttribiv(w.attribute, kAttribArrayEnabled, values);
+         gl.glGetVertexAttribiv(w.attribute, kestrano::GL_VERTEX_ATTRIB_ARRAY_ENABLED, values);
          return values[0];
      }},
     {44, "glGetVertexAttribiv",
-     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kAttribArraySize); c.addIntArray(4); },
+     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_VERTEX_ATTRIB_ARRAY_SIZE); c.addIntArray(4); },
      [](World& w, int32_t, int) {
          GLint values[4] = {};
-         gl.glGetVertexAttribiv(w.attribute, kAttribArraySize, values);
+         gl.glGetVertexAttribiv(w.attribute, kestrano::GL_VERTEX_ATTRIB_ARRAY_SIZE, values);
          return values[0];
      }},
     {45, "glGetVertexAttribfv",
-     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kCurrentVertexAttrib); c.addFloatVar(0); },
+     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_CURRENT_VERTEX_ATTRIB); c.addFloatVar(0); },
      [](World& w, int32_t, int) {
          GLfloat values[4] = {};
-         gl.glGetVertexAttribfv(w.attribute, kCurrentVertexAttrib, values);
+         gl.glGetVertexAttribfv(w.attribute, kestrano::GL_CURRENT_VERTEX_ATTRIB, values);
          return static_cast<int32_t>(values[0]);
      }},
     {46, "glGetVertexAttribfv",
-     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kCurrentVertexAttrib); c.addFloatArray(4); },
+     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_CURRENT_VERTEX_ATTRIB); c.addFloatArray(4); },
      [](World& w, int32_t, int) {
          GLfloat values[4] = {};
-         gl.glGetVertexAttribfv(w.attribute, kCurrentVertexAttrib, values);
+         gl.glGetVertexAttribfv(w.attribute, kestrano::GL_CURRENT_VERTEX_ATTRIB, values);
          return static_cast<int32_t>(values[3]);
      }},
     {47, "glBindAttribLocation",

@@ -11,10 +11,6 @@ namespace bench {
 using kestrano::gl;
 using kestrano::GLenum;
 
-constexpr GLenum kVertexShader = 0x8B31;
-constexpr GLenum kFragmentShader = 0x8B30;
-constexpr GLenum kCompileStatus = 0x8B81;
-constexpr GLenum kLinkStatus = 0x8B82;
 
 // Every uniform and attribute reaches the output, so that none is optimised away and each has a location.
 const char kVertexSource[] =
@@ -104,7 +100,7 @@ GLuint compiled(GLenum type, const char* source, bool mustCompile, std::string* 
     gl.glShaderSource(shader, 1, &source, nullptr);
     gl.glCompileShader(shader);
     GLint status = 0;
-    gl.glGetShaderiv(shader, kCompileStatus, &status);
+    gl.glGetShaderiv(shader, kestrano::GL_COMPILE_STATUS, &status);
     if ((status != 0) != mustCompile) *error = mustCompile ? "a shader failed to compile" : "a broken shader compiled";
     return shader;
 }
@@ -114,7 +110,7 @@ GLuint linked(std::initializer_list<GLuint> shaders, bool mustLink, std::string*
     for (GLuint shader : shaders) gl.glAttachShader(program, shader);
     gl.glLinkProgram(program);
     GLint status = 0;
-    gl.glGetProgramiv(program, kLinkStatus, &status);
+    gl.glGetProgramiv(program, kestrano::GL_LINK_STATUS, &status);
     if ((status != 0) != mustLink) *error = mustLink ? "the program failed to link" : "a broken program linked";
     return program;
 }
@@ -157,14 +153,14 @@ void removeFiles(const World& world) {
 
 bool buildObjects(World& world, std::string* error) {
     std::string failure;
-    world.vertexShader = compiled(kVertexShader, kVertexSource, true, &failure);
-    world.fragmentShader = compiled(kFragmentShader, kFragmentSource, true, &failure);
+    world.vertexShader = compiled(kestrano::GL_VERTEX_SHADER, kVertexSource, true, &failure);
+    world.fragmentShader = compiled(kestrano::GL_FRAGMENT_SHADER, kFragmentSource, true, &failure);
     world.program = linked({world.vertexShader, world.fragmentShader}, true, &failure);
     world.relinkProgram = linked({world.vertexShader, world.fragmentShader}, true, &failure);
     world.emptyProgram = gl.glCreateProgram();
-    world.sourceShader = gl.glCreateShader(kVertexShader);
-    world.brokenShader = compiled(kFragmentShader, kBrokenSource, false, &failure);
-    world.failedProgram = linked({compiled(kVertexShader, kUnlinkableSource, true, &failure)}, false, &failure);
+    world.sourceShader = gl.glCreateShader(kestrano::GL_VERTEX_SHADER);
+    world.brokenShader = compiled(kestrano::GL_FRAGMENT_SHADER, kBrokenSource, false, &failure);
+    world.failedProgram = linked({compiled(kestrano::GL_VERTEX_SHADER, kUnlinkableSource, true, &failure)}, false, &failure);
     world.scale = location(world.program, "scale", &failure);
     world.offset = location(world.program, "offset", &failure);
     world.tint = location(world.program, "tint", &failure);

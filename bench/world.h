@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gl/constants.h"
 #include "gl/entry_points.h"
 
 namespace bench {

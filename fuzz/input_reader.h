@@ -29,6 +29,8 @@
 #include <limits>
 #include <string>
 
+#include "gl/constants.h"
+
 namespace callfuzz {
 
 constexpr int kMaxCalls = 64;
@@ -43,9 +45,10 @@ constexpr int32_t kSpecialInts[] = {
     std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min() + 1, -5, -16,
     // sizes whose products with 4 and 16 leave 32 bits
     0x08000000, 0x07FFFFFF, 0x10000000, 0x20000000, 0x40000000,
-    // the enumerants the commands are asked about
-    0x8B30, 0x8B31, 0x8B4F, 0x8B80, 0x8B81, 0x8B82, 0x8B83, 0x8B84, 0x8B85, 0x8B86, 0x8B87, 0x8B88, 0x8B89,
-    0x8B8A, 0x8B8C, 0x889F, 0x8622, 0x8623, 0x8624, 0x8625, 0x886A, 0x8626,
+    // the enumerants host programs pass and are answered
+#define KESTRANO_SPECIAL_ENUMERANT(name, value) value,
+    KESTRANO_GL_CONSTANTS(KESTRANO_SPECIAL_ENUMERANT)
+#undef KESTRANO_SPECIAL_ENUMERANT
 };
 
 constexpr double kSpecialFloats[] = {

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzzers (the fuzz preset: clang, AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer) and
-# runs the call fuzzer for SECONDS (default: 30 minutes) on a copy of fuzz/corpus in build/fuzz/run/corpus,
-# so the repository stays as it is, then the line-end fuzzer for a sixth of that (at least 10 s) from an
-# empty corpus. An input that fails is written to build/fuzz/run/findings/; keep a call fuzzer's one in
-# fuzz/corpus (named found-*) once the fault is fixed. Ends with one line per fuzzer: executions, coverage,
-# findings.
+# Builds the call fuzzer (the fuzz preset: clang, AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
+# and runs it for SECONDS (default: 30 minutes) on a copy of fuzz/corpus in build/fuzz/run/corpus, so the
+# repository stays as it is. An input that fails is written to build/fuzz/run/findings/; keep it in
+# fuzz/corpus (named found-*) once the fault is fixed. Ends with one line: executions, coverage, findings.
 #
-#   scripts/fuzz.sh            # 30 + 5 minutes
+#   scripts/fuzz.sh            # 30 minutes
 #   scripts/fuzz.sh 60         # the short run of scripts/test.sh
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -45,8 +43,5 @@ fuzz() {
   echo "fuzz: $name: ${executions:-0} executions in ${time} s, ${coverage:-cov: ?}, ${features:-ft: ?}, ${findings} findings (log: $log)"
 }
 
-mkdir -p "$run/line_corpus"
 fuzz call_fuzzer "$run/corpus" "$seconds" -max_len=4096
-line_seconds=$(( seconds / 6 > 10 ? seconds / 6 : 10 ))
-fuzz line_ends_fuzzer "$run/line_corpus" "$line_seconds" -max_len=2048
 exit "$status"

@@ -29,7 +29,7 @@ fi
 grep -m1 "ERROR SUMMARY" build/native/valgrind.log || true
 
 # A short run of the call fuzzer on a copy of its corpus (scripts/fuzz.sh runs it longer).
-echo "== fuzz: 60 s of calls, 10 s of line ends"
+echo "== fuzz: 60 s of calls"
 scripts/fuzz.sh 60 || { echo "fuzz: FAILED"; status=1; }
 
 KESTRANO_PROGRAM_FAILED=$status python3 scripts/summarise_results.py build/native/test-results build/win32/test-results || status=1

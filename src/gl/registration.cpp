@@ -1,65 +1,114 @@
 #include "gl/registration.h"
 
-#include "commands/families.h"
+#include "commands/handlers.h"
+#include "gl/constants.h"
 
 namespace kestrano {
+namespace {
 
+constexpr Param Int = Param::Int, Float = Param::Float, String = Param::String;
+constexpr Param IntRef = Param::IntRef, FloatRef = Param::FloatRef, StringRef = Param::StringRef;
+constexpr Param IntArray1 = Param::IntArray1, IntArray2 = Param::IntArray2;
+constexpr Param FloatArray1 = Param::FloatArray1, FloatArray2 = Param::FloatArray2;
+constexpr Result None = Result::None;
+
+}  // namespace
+
+// The commands in the order the host registers them. Host programs reach overloads and commands through
+// this order, which makes it part of the binary interface with the host: a new command is appended as the
+// last row; no row is ever moved or removed.
 // clang-format off
-const IntConstant kIntConstants[kIntConstantCount] = {
-    {"GL_SHADING_LANGUAGE_VERSION", 0x8B8C},
-    {"GL_FRAGMENT_SHADER", 0x8B30},
-    {"GL_VERTEX_SHADER", 0x8B31},
-    {"GL_SHADER_SOURCE_LENGTH", 0x8B88},
-    {"GL_INFO_LOG_LENGTH", 0x8B84},
-    {"GL_SHADER_TYPE", 0x8B4F},
-    {"GL_DELETE_STATUS", 0x8B80},
-    {"GL_COMPILE_STATUS", 0x8B81},
-    {"GL_LINK_STATUS", 0x8B82},
-    {"GL_VALIDATE_STATUS", 0x8B83},
-    {"GL_ATTACHED_SHADERS", 0x8B85},
-    {"GL_ACTIVE_ATTRIBUTES", 0x8B89},
-    {"GL_ACTIVE_ATTRIBUTE_MAX_LENGTH", 0x8B8A},
-    {"GL_ACTIVE_UNIFORMS", 0x8B86},
-    {"GL_ACTIVE_UNIFORM_MAX_LENGTH", 0x8B87},
-    {"GL_FLOAT", 0x1406},
-    {"GL_FLOAT_VEC2", 0x8B50},
-    {"GL_FLOAT_VEC3", 0x8B51},
-    {"GL_FLOAT_VEC4", 0x8B52},
-    {"GL_INT", 0x1404},
-    {"GL_INT_VEC2", 0x8B53},
-    {"GL_INT_VEC3", 0x8B54},
-    {"GL_INT_VEC4", 0x8B55},
-    {"GL_BOOL", 0x8B56},
-    {"GL_BOOL_VEC2", 0x8B57},
-    {"GL_BOOL_VEC3", 0x8B58},
-    {"GL_BOOL_VEC4", 0x8B59},
-    {"GL_FLOAT_MAT2", 0x8B5A},
-    {"GL_FLOAT_MAT3", 0x8B5B},
-    {"GL_FLOAT_MAT4", 0x8B5C},
-    {"GL_SAMPLER_1D", 0x8B5D},
-    {"GL_SAMPLER_2D", 0x8B5E},
-    {"GL_SAMPLER_3D", 0x8B5F},
-    {"GL_SAMPLER_CUBE", 0x8B60},
-    {"GL_SAMPLER_1D_SHADOW", 0x8B61},
-    {"GL_SAMPLER_2D_SHADOW", 0x8B62},
-    {"GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING", 0x889F},
-    {"GL_VERTEX_ATTRIB_ARRAY_ENABLED", 0x8622},
-    {"GL_VERTEX_ATTRIB_ARRAY_SIZE", 0x8623},
-    {"GL_VERTEX_ATTRIB_ARRAY_STRIDE", 0x8624},
-    {"GL_VERTEX_ATTRIB_ARRAY_TYPE", 0x8625},
-    {"GL_VERTEX_ATTRIB_ARRAY_NORMALIZED", 0x886A},
-    {"GL_CURRENT_VERTEX_ATTRIB", 0x8626},
+constexpr CommandRow kCommands[kCommandCount] = {
+    // shader objects and sources
+    {"CreateVertexShader", createVertexShader, Result::Int, {}},
+    {"CreateFragmentShader", createFragmentShader, Result::Int, {}},
+    {"glCreateShader", createShader, Result::Int, {{Int, "type"}}},
+    {"glDeleteShader", deleteShader, None, {{Int, "shader"}}},
+    {"glIsShader", isShader, Result::Int, {{Int, "shader"}}},
+    {"ShaderSource", shaderSource, None, {{Int, "shader"}, {String, "source"}}},
+    {"SetShaderPath", setShaderPath, None, {{String, "path"}}},
+    {"LoadShaderSource", loadShaderSource, Result::Int, {{Int, "shader"}, {String, "filename"}}},
+    {"GetShaderSource", getShaderSource, Result::String, {{Int, "shader"}}},
+    {"glCompileShader", compileShader, None, {{Int, "shader"}}},
+    {"glGetShaderiv", getShaderiv, None, {{Int, "shader"}, {Int, "pname"}, {IntRef, "params"}}},
+    {"GetShaderInfoLog", getShaderInfoLog, Result::String, {{Int, "shader"}}},
+    // programs
+    {"glCreateProgram", createProgram, Result::Int, {}},
+    {"glDeleteProgram", deleteProgram, None, {{Int, "program"}}},
+    {"glIsProgram", isProgram, Result::Int, {{Int, "program"}}},
+    {"glValidateProgram", validateProgram, None, {{Int, "program"}}},
+    {"glAttachShader", attachShader, None, {{Int, "program"}, {Int, "shader"}}},
+    {"GetAttachedShaders", getAttachedShaders, Result::Int, {{Int, "program"}, {IntArray1, "shaders"}}},
+    {"glDetachShader", detachShader, None, {{Int, "program"}, {Int, "shader"}}},
+    {"glLinkProgram", linkProgram, None, {{Int, "program"}}},
+    {"glUseProgram", useProgram, None, {{Int, "program"}}},
+    {"glGetProgramiv", getProgramiv, None, {{Int, "program"}, {Int, "pname"}, {IntRef, "params"}}},
+    {"GetProgramInfoLog", getProgramInfoLog, Result::String, {{Int, "program"}}},
+    // uniforms
+    {"glGetUniformLocation", getUniformLocation, Result::Int, {{Int, "program"}, {String, "name"}}},
+    {"glGetActiveUniform", getActiveUniform, None,
+        {{Int, "program"}, {Int, "index"}, {Int, "bufSize"}, {IntRef, "length"}, {IntRef, "size"},
+         {IntRef, "type"}, {StringRef, "name"}}},
+    {"glGetUniformiv", getUniformivVariable, None, {{Int, "program"}, {Int, "location"}, {IntRef, "params"}}},
+    {"glGetUniformiv", getUniformivArray, None, {{Int, "program"}, {Int, "location"}, {IntArray1, "params"}}},
+    {"glGetUniformiv", getUniformivArray2D, None, {{Int, "program"}, {Int, "location"}, {IntArray2, "params"}}},
+    {"glGetUniformfv", getUniformfvVariable, None, {{Int, "program"}, {Int, "location"}, {FloatRef, "params"}}},
+    {"glGetUniformfv", getUniformfvArray, None, {{Int, "program"}, {Int, "location"}, {FloatArray1, "params"}}},
+    {"glGetUniformfv", getUniformfvArray2D, None, {{Int, "program"}, {Int, "location"}, {FloatArray2, "params"}}},
+    {"glUniform1f", uniform1f, None, {{Int, "location"}, {Float, "v0"}}},
+    {"glUniform2f", uniform2f, None, {{Int, "location"}, {Float, "v0"}, {Float, "v1"}}},
+    {"glUniform3f", uniform3f, None, {{Int, "location"}, {Float, "v0"}, {Float, "v1"}, {Float, "v2"}}},
+    {"glUniform4f", uniform4f, None, {{Int, "location"}, {Float, "v0"}, {Float, "v1"}, {Float, "v2"}, {Float, "v3"}}},
+    {"glUniform1i", uniform1i, None, {{Int, "location"}, {Int, "v0"}}},
+    {"glUniform2i", uniform2i, None, {{Int, "location"}, {Int, "v0"}, {Int, "v1"}}},
+    {"glUniform3i", uniform3i, None, {{Int, "location"}, {Int, "v0"}, {Int, "v1"}, {Int, "v2"}}},
+    {"glUniform4i", uniform4i, None, {{Int, "location"}, {Int, "v0"}, {Int, "v1"}, {Int, "v2"}, {Int, "v3"}}},
+    {"glUniformMatrix4fv", uniformMatrix4fv, None,
+        {{Int, "location"}, {Int, "count"}, {Int, "transpose"}, {FloatArray2, "value"}}},
+    // vertex attributes and the swap interval
+    {"glGetAttribLocation", getAttribLocation, Result::Int, {{Int, "program"}, {String, "name"}}},
+    {"glGetActiveAttrib", getActiveAttrib, None,
+        {{Int, "program"}, {Int, "index"}, {Int, "bufSize"}, {IntRef, "length"}, {IntRef, "size"},
+         {IntRef, "type"}, {StringRef, "name"}}},
+    {"glGetVertexAttribiv", getVertexAttribivVariable, None, {{Int, "index"}, {Int, "pname"}, {IntRef, "params"}}},
+    {"glGetVertexAttribiv", getVertexAttribivArray, None, {{Int, "index"}, {Int, "pname"}, {IntArray1, "params"}}},
+    {"glGetVertexAttribfv", getVertexAttribfvVariable, None, {{Int, "index"}, {Int, "pname"}, {FloatRef, "params"}}},
+    {"glGetVertexAttribfv", getVertexAttribfvArray, None, {{Int, "index"}, {Int, "pname"}, {FloatArray1, "params"}}},
+    {"glBindAttribLocation", bindAttribLocation, None, {{Int, "program"}, {Int, "index"}, {String, "name"}}},
+    {"glDisableVertexAttribArray", disableVertexAttribArray, None, {{Int, "index"}}},
+    {"glEnableVertexAttribArray", enableVertexAttribArray, None, {{Int, "index"}}},
+    {"glVertexAttrib1f", vertexAttrib1f, None, {{Int, "index"}, {Float, "x"}}},
+    {"glVertexAttrib2f", vertexAttrib2f, None, {{Int, "index"}, {Float, "x"}, {Float, "y"}}},
+    {"glVertexAttrib3f", vertexAttrib3f, None, {{Int, "index"}, {Float, "x"}, {Float, "y"}, {Float, "z"}}},
+    {"glVertexAttrib4f", vertexAttrib4f, None, {{Int, "index"}, {Float, "x"}, {Float, "y"}, {Float, "z"}, {Float, "w"}}},
+    {"glVertexAttrib4fv", vertexAttrib4fv, None, {{Int, "index"}, {FloatArray1, "v"}}},
+    {"wglSwapIntervalEXT", swapInterval, None, {{Int, "interval"}}},
 };
 // clang-format on
 
-const CommandRows kCommandFamilies[] = {
-    kShaderObjectCommands, kShaderSourceCommands, kProgramCommands, kUniformCommands, kVertexAttribCommands,
-};
-const int kCommandFamilyCount = sizeof(kCommandFamilies) / sizeof(kCommandFamilies[0]);
-
 namespace {
 
+// Every row is filled: a table one row short would leave a zeroed row at its end.
+constexpr bool everyRowFilled() {
+    for (const CommandRow& row : kCommands)
+        if (row.name == nullptr || row.handler == nullptr) return false;
+    return true;
+}
+static_assert(everyRowFilled(), "a command row without a name or handler");
+
 constexpr char kLineFeed[] = "\n";
+
+struct IntConstant {
+    const char* name;
+    int32_t value;
+};
+
+constexpr IntConstant kIntConstants[] = {
+#define KESTRANO_CONSTANT_ROW(name, value) {#name, value},
+    KESTRANO_GL_CONSTANTS(KESTRANO_CONSTANT_ROW)
+#undef KESTRANO_CONSTANT_ROW
+};
+static_assert(sizeof(kIntConstants) / sizeof(kIntConstants[0]) == kIntConstantCount, "43 integer constants");
 
 void registerParam(CommandRegistry* registry, Param kind) {
     const CommandRegistryOps& r = *registry->ops;
@@ -90,19 +139,10 @@ void registerCommand(CommandRegistry* registry, const CommandRow& row) {
 
 }  // namespace
 
-const CommandRow* commandAt(int position) {
-    for (const CommandRows& family : kCommandFamilies)
-        for (int i = 0; i < family.count; ++i)
-            if (family.rows[i].position == position) return &family.rows[i];
-    return nullptr;
-}
-
 void registerVocabulary(CommandRegistry* registry) {
     registry->ops->AddStringConstant(registry, "NL", kLineFeed);
-    for (const IntConstant& constant : kIntConstants)
-        registry->ops->AddIntConstant(registry, constant.name, constant.value);
-    for (int position = 1; position <= kCommandCount; ++position)
-        if (const CommandRow* row = commandAt(position)) registerCommand(registry, *row);
+    for (const IntConstant& constant : kIntConstants) registry->ops->AddIntConstant(registry, constant.name, constant.value);
+    for (const CommandRow& row : kCommands) registerCommand(registry, row);
 }
 
 }  // namespace kestrano

@@ -1,6 +1,5 @@
-// The vocabulary the plugin registers with the host: the string constant, the integer constants and the
-// commands. Each command family keeps its registration rows beside its handlers; RegisterCommands
-// registers the rows of all families in the order of their positions.
+// The vocabulary the plugin registers with the host: the string constant "NL", the integer constants of
+// gl/constants.h, and the commands of the registration table, each bound to its own handler.
 #pragma once
 
 #include <cstdint>
@@ -28,45 +27,23 @@ enum class Result : uint8_t { None, Int, String };
 
 struct ParamRow {
     Param kind;
-    const char* name;
+    const char* name;  // the name the OpenGL function of the same name gives the parameter
 };
 
 constexpr int kMaxParams = 7;
 
 struct CommandRow {
-    int position;  // 1-based place in the registration sequence
     const char* name;
     CommandHandler handler;
     Result result;
     ParamRow params[kMaxParams + 1];  // left to right, closed by Param::End
 };
 
-struct CommandRows {
-    const CommandRow* rows;
-    int count;
-};
-
-template <int N>
-constexpr CommandRows rowsOf(const CommandRow (&rows)[N]) {
-    return {rows, N};
-}
-
-struct IntConstant {
-    const char* name;
-    int32_t value;
-};
-
 constexpr int kCommandCount = 55;
 constexpr int kIntConstantCount = 43;
 
-extern const IntConstant kIntConstants[kIntConstantCount];
-
-// Every family's rows, in no particular order; together they hold each position 1..kCommandCount once.
-extern const CommandRows kCommandFamilies[];
-extern const int kCommandFamilyCount;
-
-// The row registered at `position`, or null if no family holds it.
-const CommandRow* commandAt(int position);
+// Every registration, in the order the host is given them.
+extern const CommandRow kCommands[kCommandCount];
 
 // Makes the complete, fixed sequence of registry calls.
 void registerVocabulary(CommandRegistry* registry);

@@ -40,6 +40,25 @@ using CommandHandler = void(KESTRANO_CALL*)(CallContext* call);
 // An operation table slot the plugin never calls.
 using UnusedSlot = void*;
 
+// The host's per-call interface: everything a command's handler reads and hands back goes through it.
+//
+// Parameters are addressed by index from the right: index 1 is the last parameter of the command's
+// registered signature, 2 the one before it, and so on. Every command reads its parameters in one fixed order,
+// the order of its handler's steps, which the tests' expected call traces pin: the sequence of host calls is
+// part of the command's contract with the host, which may do work of its own on every call, so a handler
+// never reorders its reads to suit its code.
+//
+// Data goes to or from a caller's variable or array in two steps, with no other call between them:
+//   - a description: TypeElement(DataInt or DataFloat) or TypeString(length) starts it, then TypeByRef()
+//     for a by-reference variable or TypeArray(dimensions, sizes...) for an array completes it;
+//   - the transfer: SetParamData(index, source) copies the described data into the parameter, or
+//     GetParamData(index, destination) copies the parameter's data out. Array data is densely packed 4-byte
+//     elements, first dimension first.
+//
+// GetStringParam answers the parameter's own character storage, valid until the handler returns; its
+// capacity is the host's business. SetStringResult copies the text before it returns: the text stays the
+// plugin's, which frees it. Only the results of GetIntParam, GetFloatParam, GetStringParam and
+// GetArrayDimension are read.
 struct CallContextOps {
     int32_t(KESTRANO_CALL* GetIntParam)(CallContext*, int32_t index);                     // 0
     HostFloat(KESTRANO_CALL* GetFloatParam)(CallContext*, int32_t index);                 // 1
@@ -49,7 +68,8 @@ struct CallContextOps {
     void(KESTRANO_CALL* SetStringResult)(CallContext*, const char* text);                 // 5
     UnusedSlot slot6;                                                                     // 6
     UnusedSlot slot7;                                                                     // 7
-    int32_t(KESTRANO_CALL* GetArrayDimension)(CallContext*, int32_t index, int32_t dim);  // 8
+    // The element count of the array parameter's `dimension` (0 = the first).
+    int32_t(KESTRANO_CALL* GetArrayDimension)(CallContext*, int32_t index, int32_t dimension);  // 8
     UnusedSlot slot9;                                                                     // 9
     UnusedSlot slot10;                                                                    // 10
     void(KESTRANO_CALL* TypeElement)(CallContext*, int32_t dataCode);                     // 11
@@ -65,6 +85,9 @@ struct CallContext {
     const CallContextOps* ops;
 };
 
+// The host's registration interface, used only while RegisterCommands runs. Every name and text handed to it
+// is constant data of the plugin, valid as long as the library is loaded. AddParam, AddArrayParam and
+// MarkByRef apply to the command added last; MarkByRef follows the AddParam of a by-reference parameter.
 struct CommandRegistryOps {
     void(KESTRANO_CALL* AddStringConstant)(CommandRegistry*, const char* name, const char* text);  // 0
     void(KESTRANO_CALL* AddIntConstant)(CommandRegistry*, const char* name, int32_t value);        // 1

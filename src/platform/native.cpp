@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -51,34 +49,18 @@ void* resolveGlFunction(const char* name) {
     return nullptr;
 }
 
-// A path without backslashes is entered as it stands. One with them is turned on the stack: a path as long
-// as the system allows fits there; a longer one names no directory that can be entered, and the current
-// directory stays as it was.
 void changeDirectory(const char* path) {
-    if (std::strchr(path, kForeignPathSeparator) == nullptr) {
-        (void)chdir(path);
-        return;
-    }
-    char copy[PATH_MAX];
-    const std::size_t length = strnlen(path, sizeof(copy));
-    if (length == sizeof(copy)) return;
-    for (std::size_t i = 0; i <= length; ++i) copy[i] = path[i] == kForeignPathSeparator ? kPathSeparator : path[i];
-    (void)chdir(copy);
+    char* turned = withPlatformSeparators(path);
+    if (turned == nullptr) return;
+    (void)chdir(turned);
+    std::free(turned);
 }
 
-std::FILE* openRegularFile(const char* path, int64_t* size) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return nullptr;
+bool isRegularFile(std::FILE* file, int64_t* size) {
     struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
-    // The whole file is read in one call: straight into the caller's block, with no buffer of the stream's
-    // own to allocate and copy through.
-    std::setvbuf(file, nullptr, _IONBF, 0);
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     *size = status.st_size;
-    return file;
+    return true;
 }
 
 }  // namespace platform

@@ -14,23 +14,16 @@ void* resolveGlFunction(const char* name) {
     return reinterpret_cast<void*>(wglGetProcAddress(name));
 }
 
+// The path goes to the C runtime exactly as the host program wrote it: Windows takes either separator.
 void changeDirectory(const char* path) {
     _chdir(path);
 }
 
-std::FILE* openRegularFile(const char* path, int64_t* size) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return nullptr;
+bool isRegularFile(std::FILE* file, int64_t* size) {
     struct _stati64 status;
-    if (_fstati64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
-        std::fclose(file);
-        return nullptr;
-    }
-    // The whole file is read in one call: straight into the caller's block, with no buffer of the stream's
-    // own to allocate and copy through.
-    std::setvbuf(file, nullptr, _IONBF, 0);
+    if (_fstati64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return false;
     *size = status.st_size;
-    return file;
+    return true;
 }
 
 }  // namespace platform

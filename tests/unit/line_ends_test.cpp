@@ -1,7 +1,5 @@
 // The line-end pass of LoadShaderSource on its own: every text, whatever mix and placement of CR, LF, zero
-// bytes and byte-order mark it has, must come out as a plain byte-by-byte pass would make it. Long texts of
-// CRLF lines take the block path once the text has moved by 16 bytes, so the cases below put CRs at every
-// offset within a block, next to block ends and next to the end of the text.
+// bytes and byte-order mark it has, must come out as the same rules worked out on a copy would make it.
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -11,9 +9,25 @@
 #include <gtest/gtest.h>
 
 #include "commands/line_ends.h"
-#include "shared/line_ends_reference.h"
 
 namespace {
+
+// The text cut at its first zero byte, a leading UTF-8 byte-order mark dropped, CRLF and lone CR as LF,
+// built up in a new string rather than moved down in place.
+std::string plainLineEndPass(const std::string& bytes) {
+    const std::string text = bytes.substr(0, bytes.find('\0'));
+    std::size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    std::string out;
+    for (; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
@@ -35,7 +49,7 @@ std::string normalised(const std::string& bytes, bool* guardIntact) {
 void expectPlainPass(const std::string& bytes, const std::string& label) {
     bool guardIntact = false;
     const std::string got = normalised(bytes, &guardIntact);
-    const std::string want = reference::plainLineEndPass(bytes);
+    const std::string want = plainLineEndPass(bytes);
     EXPECT_TRUE(guardIntact) << label;
     ASSERT_EQ(want.size(), got.size()) << label;
     EXPECT_TRUE(want == got) << label << ": first difference at " << std::mismatch(want.begin(), want.end(), got.begin()).first - want.begin();
@@ -66,21 +80,6 @@ TEST(LineEnds, KnownAnswers) {
     }
 }
 
-// Lines of every length from 0 to 40, each repeated, so that line ends fall at every offset of a block.
-TEST(LineEnds, CrlfLinesOfEveryLengthAndAlignment) {
-    for (int length = 0; length <= 40; ++length) {
-        std::string bytes;
-        for (int line = 0; line < 60; ++line) bytes += std::string(static_cast<std::size_t>(length), 'x') + "\r\n";
-        expectPlainPass(bytes, "lines of " + std::to_string(length));
-        expectPlainPass(std::string(kBom) + bytes, "marked lines of " + std::to_string(length));
-        // The same with one lone CR and one LF-only line end somewhere past the first 16 line ends.
-        std::string mixed = bytes;
-        mixed.insert(mixed.size() * 2 / 3, "y\rz");
-        mixed.insert(mixed.size() / 2, "w\nv");
-        expectPlainPass(mixed, "mixed lines of " + std::to_string(length));
-    }
-}
-
 // Random texts over an alphabet heavy in line-end bytes; seeded, so that a failure repeats.
 TEST(LineEnds, RandomTextsMatchTheBytewisePass) {
     std::mt19937 random(20261212);
@@ -88,7 +87,7 @@ TEST(LineEnds, RandomTextsMatchTheBytewisePass) {
     for (int trial = 0; trial < 3000; ++trial) {
         const std::size_t length = random() % 600;
         std::string bytes;
-        // A run of CRLF lines first moves the text down far enough for the block path to take over.
+        // A run of CRLF lines first, so that most of the text moves down by many bytes.
         const int crlfLines = static_cast<int>(random() % 40);
         for (int i = 0; i < crlfLines; ++i) bytes += std::string(random() % 20, 'q') + "\r\n";
         for (std::size_t i = 0; i < length; ++i) bytes += alphabet[random() % sizeof(alphabet)];

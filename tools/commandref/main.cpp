@@ -62,13 +62,13 @@ std::string generate() {
     std::map<std::string, int> seen;
     int position = 0;
     for (const refhost::CommandSpec& command : registry.commands()) {
-        const kestrano::CommandRow* row = kestrano::commandAt(++position);
+        const kestrano::CommandRow& row = kestrano::kCommands[position++];
         std::string name = "\"" + command.name + "\"";
         if (overloads[command.name] > 1) name += " (" + std::to_string(++seen[command.name]) + ")";
         out << "| " << position << " | " << name << " | "
             << (command.isFunction ? typeName(command.resultType) : "none") << " | ";
         for (size_t i = 0; i < command.params.size(); ++i)
-            out << (i ? ", " : "") << paramText(command.params[i], row ? row->params[i].name : nullptr);
+            out << (i ? ", " : "") << paramText(command.params[i], row.params[i].name);
         out << (command.params.empty() ? "none |\n" : " |\n");
     }
     out << "\n" << kEnd;
