@@ -334,4 +334,15 @@ const Case kCases[] = {
 
 const int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
 
+std::string registrationLabel(const std::vector<refhost::CommandSpec>& commands, std::size_t index) {
+    const refhost::CommandSpec& command = commands[index];
+    int uses = 0;
+    for (const refhost::CommandSpec& other : commands) uses += other.name == command.name ? 1 : 0;
+    if (uses == 1 || command.params.empty()) return command.name;
+    const refhost::ParamSpec& last = command.params.back();
+    if (last.dimensions == 1) return command.name + "[array1]";
+    if (last.dimensions == 2) return command.name + "[array2]";
+    return command.name + (last.byRef ? "[ref]" : "");
+}
+
 }  // namespace bench

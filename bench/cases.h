@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "refhost/fast_call.h"
+#include "refhost/reference_host.h"
 #include "world.h"
 
 namespace bench {
@@ -27,5 +30,9 @@ struct Case {
 
 extern const Case kCases[];
 extern const int kCaseCount;
+
+// How the benchmarks name the registration at `index` of `commands`: its command's name, and for a name
+// registered more than once, which overload ("glGetUniformfv[ref]", "glGetUniformfv[array2]").
+std::string registrationLabel(const std::vector<refhost::CommandSpec>& commands, std::size_t index);
 
 }  // namespace bench

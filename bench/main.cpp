@@ -5,23 +5,17 @@
 // handler runs on a lean call context (refhost::FastCall) whose parameters are set once; beside it, the
 // same GL work is done directly through kestrano::gl. Both run over two GLs: one that returns at once (what
 // is left is the plugin's and the host's work) and Mesa's llvmpipe on an EGL surfaceless context. The
-// commands with a speed target also run as "host": the host's calls and GL's, with no plugin code between.
+// commands of a render loop also run as "host": the host's calls and GL's, with no plugin code between.
 //
 //   kestrano_bench [Google Benchmark options]     the benchmarks, named "<gl>/<command>/<plugin|direct|host>"
-//   kestrano_bench --callgrind-loop N             every handler N times over the null GL, in plain loops,
-//                                                 for valgrind --tool=callgrind; prints one line per
-//                                                 registration: position, command, class
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,16 +51,7 @@ static_assert(kRegistrationCount == kestrano::kCommandCount, "one case per regis
 struct Registration {
     std::string label;  // the name, and for an overloaded name which overload: "glGetUniformfv[ref]"
     CommandHandler handler = nullptr;
-    bool scalar = false;  // integers and floats only, by value or by reference: no strings, no arrays
 };
-
-std::string overloadTag(const refhost::CommandSpec& command) {
-    if (command.params.empty()) return "";
-    const refhost::ParamSpec& last = command.params.back();
-    if (last.dimensions == 1) return "[array1]";
-    if (last.dimensions == 2) return "[array2]";
-    return last.byRef ? "[ref]" : "";
-}
 
 std::vector<Registration> registeredCommands(std::string* error) {
     refhost::Registry registry;
@@ -77,8 +62,6 @@ std::vector<Registration> registeredCommands(std::string* error) {
         *error = std::to_string(commands.size()) + " registrations, " + std::to_string(kCaseCount) + " cases";
         return {};
     }
-    std::map<std::string, int> uses;
-    for (const refhost::CommandSpec& command : commands) ++uses[command.name];
     std::vector<Registration> made;
     for (int i = 0; i < kRegistrationCount; ++i) {
         const refhost::CommandSpec& command = commands[static_cast<std::size_t>(i)];
@@ -87,11 +70,8 @@ std::vector<Registration> registeredCommands(std::string* error) {
             return {};
         }
         Registration r;
-        r.label = command.name + (uses[command.name] > 1 ? overloadTag(command) : "");
+        r.label = registrationLabel(commands, static_cast<std::size_t>(i));
         r.handler = command.handler;
-        r.scalar = command.resultType != kestrano::RegString;
-        for (const refhost::ParamSpec& p : command.params)
-            if (p.dimensions != 0 || p.type == kestrano::RegString) r.scalar = false;
         made.push_back(r);
     }
     return made;
@@ -264,38 +244,6 @@ void registerBenchmarks(const std::vector<Registration>& commands) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The plain loops for callgrind
-
-using Loop = void (*)(FastCall&, CommandHandler, long);
-
-// One function per registration, so that the profile tells the loops apart: the handler's cost is what it
-// costs when called from here.
-template <int Position>
-[[gnu::noinline]] void ownCostLoop(FastCall& call, CommandHandler handler, long times) {
-    for (long i = 0; i < times; ++i) call.invoke(handler);
-}
-
-template <std::size_t... I>
-constexpr std::array<Loop, sizeof...(I)> loopsFor(std::index_sequence<I...>) {
-    return {&ownCostLoop<static_cast<int>(I) + 1>...};
-}
-
-constexpr std::array<Loop, kRegistrationCount> kLoops = loopsFor(std::make_index_sequence<kRegistrationCount>{});
-
-int callgrindLoops(const std::vector<Registration>& commands, long times) {
-    World* world = use(Backend::Null);
-    for (int i = 0; i < kRegistrationCount; ++i) {
-        const Registration& r = commands[static_cast<std::size_t>(i)];
-        FastCall call;
-        kCases[i].arguments(call, *world, 0);
-        call.invoke(r.handler);  // once outside the loop: first-call costs (lazy binding) stay out of the profile
-        kLoops[static_cast<std::size_t>(i)](call, r.handler, times);
-        std::printf("%d\t%s\t%s\n", i + 1, r.label.c_str(), r.scalar ? "scalar" : "other");
-    }
-    return chdir(gls().startDirectory.c_str()) == 0 ? 0 : 1;
-}
-
-// ---------------------------------------------------------------------------------------------------------
 
 bool openMesa() {
     Gls& g = gls();
@@ -337,18 +285,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrano_bench: %s\n", error.c_str());
         return 2;
     }
-    int status = 0;
-    if (argc == 3 && std::strcmp(argv[1], "--callgrind-loop") == 0) {
-        status = callgrindLoops(commands, std::atol(argv[2]));
-    } else {
-        if (!openMesa()) std::fprintf(stderr, "kestrano_bench: no Mesa GL, its cases are skipped: %s\n", gls().mesaError.c_str());
-        benchmark::AddCustomContext("plugin_build", KESTRANO_BENCH_BUILD);
-        benchmark::Initialize(&argc, argv);
-        registerBenchmarks(commands);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        gls().context.reset();
-    }
+    if (!openMesa()) std::fprintf(stderr, "kestrano_bench: no Mesa GL, its cases are skipped: %s\n", gls().mesaError.c_str());
+    benchmark::AddCustomContext("plugin_build", KESTRANO_BENCH_BUILD);
+    std::string order;
+    for (const Registration& r : commands) order += (order.empty() ? "" : ",") + r.label;
+    benchmark::AddCustomContext("registrations", order);
+    benchmark::Initialize(&argc, argv);
+    registerBenchmarks(commands);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gls().context.reset();
     removeFiles(gls().nullWorld);
-    return status;
+    return 0;
 }

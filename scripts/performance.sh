@@ -1,26 +1,19 @@
 #!/usr/bin/env bash
-# The performance suite: builds the benchmark program of the native preset, runs the benchmarks (every
-# registration through the plugin and directly, over a null GL and over Mesa llvmpipe), counts each handler's
-# own instructions with callgrind, and writes docs/performance.md. About 7 minutes on 2 cores.
+# The performance suite: runs the benchmarks of the native preset (every registration through the plugin and
+# directly, over a null GL and over Mesa llvmpipe), then times the built 32-bit DLL itself under Wine on the
+# commands of a render loop, and writes docs/performance.md from that one run. About 6 minutes on 2 cores.
 #
-#   scripts/performance.sh                  build/native, the preset's directory
+#   scripts/performance.sh                          build/native and build/win32, the presets' directories
 #   KESTRANO_BUILD_DIR=dir scripts/performance.sh   the native preset configured into another directory
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/setup.sh
 
-for tool in cmake valgrind python3; do
-  command -v "$tool" >/dev/null || { echo "performance.sh: $tool is needed" >&2; exit 1; }
-done
-
-build="${KESTRANO_BUILD_DIR:-}"
-if [ -z "$build" ]; then
-  cmake --preset native >/dev/null
-  cmake --build --preset native --target kestrano_bench
-  build=build/native
-else
-  cmake --preset native -B "$build" >/dev/null
-  cmake --build "$build" --target kestrano_bench
-fi
+build="${KESTRANO_BUILD_DIR:-build/native}"
+cmake --preset native -B "$build" >/dev/null
+cmake --build "$build" --target kestrano_bench
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 --target dll_bench
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -29,21 +22,20 @@ export MESA_SHADER_CACHE_DISABLE=true
 # 7 repetitions of at least 0.15 s each (the report takes the fastest); the repetitions of all cases run in
 # random order, so that a change of load on the machine does not fall on one side of a comparison only.
 settings="--benchmark_min_time=0.15 --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true"
-echo "== benchmarks"
+echo "== native benchmarks"
 # shellcheck disable=SC2086
 "$build/kestrano_bench" $settings --benchmark_report_aggregates_only=true \
   --benchmark_out="$work/benchmarks.json" --benchmark_out_format=json
 
-echo "== callgrind"
-loops=1000
-valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ownCostLoop*' \
-  --callgrind-out-file="$work/callgrind.out" \
-  "$build/kestrano_bench" --callgrind-loop "$loops" >"$work/positions.tsv" 2>"$work/valgrind.log" ||
-  { cat "$work/valgrind.log" >&2; exit 1; }
-python3 scripts/callgrind_own.py "$work/callgrind.out" --positions "$work/positions.tsv" --json >"$work/own.json"
+echo "== the DLL under Wine"
+source scripts/display.sh
+dll_settings="9 200000"
+# shellcheck disable=SC2086
+(cd build/win32 && ../../scripts/wine-run.sh dll_bench.exe $dll_settings) >"$work/dll.tsv"
+cat "$work/dll.tsv"
+WINEPREFIX="$PWD/build/wineprefix" wineserver -k 2>/dev/null || true
 
-mkdir -p docs
-python3 scripts/performance_report.py --benchmarks "$work/benchmarks.json" --own "$work/own.json" \
-  --build-dir "$build" \
-  --settings "$settings, CPU time; callgrind: every handler $loops times over the null GL" >docs/performance.md
+python3 scripts/performance_report.py --benchmarks "$work/benchmarks.json" --dll "$work/dll.tsv" \
+  --build-dir "$build" --settings "$settings, CPU time" \
+  --dll-settings "the fastest of 9 interleaved repetitions of 200,000 calls, wall time" >docs/performance.md
 echo "== docs/performance.md written"

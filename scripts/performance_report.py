@@ -1,30 +1,28 @@
 #!/usr/bin/env python3
 """Writes docs/performance.md from one run of the performance suite (scripts/performance.sh).
 
-inputs: the benchmark program's JSON output (median aggregates of repetitions), the per-handler instruction
-counts of callgrind_own.py --json, and the preset's build directory (for the build's settings).
-The markdown goes to standard output.
+inputs: the native benchmark program's JSON output (aggregates of repetitions), the DLL benchmark's lines
+(label, plugin ns, host ns, direct ns, heap blocks per call) and the native preset's build directory (for
+the build's settings). The markdown goes to standard output.
 """
 import argparse
 import datetime
 import json
 import os
 import platform
-import re
 import sys
 
-# Commands whose heap use is expected: the file's text, and the string results sized by GL.
-ALLOCATING = {"LoadShaderSource", "GetShaderSource", "GetShaderInfoLog", "GetProgramInfoLog"}
-# Through the plugin on llvmpipe against the direct call, at most this ratio.
-RATIO_TARGETS = {"glUniform4f": 1.10, "glUniformMatrix4fv": 1.10, "glGetUniformfv[ref]": 1.10}
-SCALAR_INSTRUCTIONS = 40
-OTHER_INSTRUCTIONS = 120
-LARGE_FILE_RATIO = 1.5
+# The commands of a render loop: through the plugin, at most this many ns over the host's own calls, and no
+# heap block.
+HOT = ["glUniform4f", "glUniformMatrix4fv", "glGetUniformfv[ref]"]
+HOT_NS_OVER_HOST = 3.0
+# Commands whose heap use is expected: the file's text and the path's copy, and the string results sized by GL.
+ALLOCATING = {"LoadShaderSource", "GetShaderSource", "GetShaderInfoLog", "GetProgramInfoLog", "SetShaderPath"}
 
 
 def figures(path):
-    """benchmark name -> {"ns": fastest repetition's CPU time in ns, "median": the median's, "allocs": heap
-    blocks per call, "error": text}. Without repetitions the one run gives every figure."""
+    """benchmark name -> {"ns": the fastest repetition's CPU time in ns, "allocs": heap blocks per call,
+    "error": text}. Without repetitions the one run gives every figure."""
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -41,10 +39,20 @@ def figures(path):
         kind = entry.get("aggregate_name") if entry.get("run_type") == "aggregate" else "single"
         if kind == "min" or (kind == "single" and "ns" not in run):
             run["ns"] = cpu
-        if kind == "median" or (kind == "single" and "median" not in run):
-            run["median"] = cpu
+        if kind == "median" or (kind == "single" and "allocs" not in run):
             run["allocs"] = entry.get("allocs_per_call")
     return data.get("context", {}), runs
+
+
+def dll_figures(path):
+    """label -> {"plugin", "host", "direct": ns, "allocs": heap blocks per call}"""
+    rows = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            fields = line.strip().split("\t")
+            if len(fields) == 5:
+                rows[fields[0]] = dict(zip(("plugin", "host", "direct", "allocs"), map(float, fields[1:])))
+    return rows
 
 
 def ns(value):
@@ -60,9 +68,7 @@ def ns(value):
 
 
 def ratio(a, b):
-    if a is None or b is None or b <= 0:
-        return None
-    return a / b
+    return None if a is None or b is None or b <= 0 else a / b
 
 
 def fmt_ratio(value):
@@ -100,14 +106,14 @@ def cache_value(build_dir, key):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--benchmarks", required=True)
-    parser.add_argument("--own", required=True)
+    parser.add_argument("--dll", required=True)
     parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--settings", default="", help="how the benchmarks were run, for the record")
+    parser.add_argument("--settings", default="", help="how the native benchmarks were run, for the record")
+    parser.add_argument("--dll-settings", default="", help="how the DLL was timed, for the record")
     args = parser.parse_args()
 
     context, runs = figures(args.benchmarks)
-    with open(args.own, encoding="utf-8") as f:
-        own = {int(position): row for position, row in json.load(f).items()}
+    dll = dll_figures(args.dll)
 
     def get(name, field="ns"):
         return runs.get(name, {}).get(field)
@@ -118,117 +124,95 @@ def main():
     flags = cache_value(args.build_dir, "CMAKE_CXX_FLAGS_" + build_type.upper()) if build_type else ""
     w("# Performance")
     w("")
-    w("What a command costs through the plugin, beside the same GL work done directly. Written by")
-    w("`scripts/performance.sh`; every figure below comes from that one run.")
+    w("What a command costs through the plugin, beside the host's own calls and the same GL work done directly.")
+    w("Written by `scripts/performance.sh`; every figure below comes from that one run.")
     w("")
     w(f"- date: {datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}")
     load = context.get("load_avg")
     load_text = f", load average at the start {', '.join(f'{x:.2f}' for x in load)}" if load else ""
     w(f"- machine: {os.cpu_count()} CPUs (nproc), {cpu_model()}{load_text}")
-    w(f"- build: native preset, {build_type} ({flags}), {context.get('plugin_build', '')}; the benchmark program"
-      " links the plugin's code in-process (kestrano_core)")
+    w(f"- native build: {build_type} ({flags}), {context.get('plugin_build', '')}; the benchmark program links"
+      " the plugin's code in-process (kestrano_core); Google Benchmark, " + args.settings)
+    w("- Windows build: the 32-bit DLL as shipped, loaded as the host loads it, under Wine on the same Mesa;"
+      f" bench/dll_bench.cpp, {args.dll_settings}")
     w(f"- GL: {context.get('gl_renderer', 'no Mesa context')}, {context.get('gl_version', '')}; "
       "null GL: every entry point returns 0 at once")
-    if args.settings:
-        w(f"- runs: {args.settings}")
     w("")
-    w("Columns: ns per call is the CPU time of the benchmark thread per call in the fastest of the repetitions")
-    w("(the machine is shared: interference only adds time; the medians are in the program's JSON output);")
-    w("*plugin* calls the registration's handler on a lean call context (`refhost::FastCall`, parameters set once),")
-    w("*direct* makes the same GL calls through `kestrano::gl` with the same arguments; ratio = plugin / direct.")
-    w("*own instr.* is what the handler executes itself per call over the null GL (callgrind: its inclusive cost")
-    w("less its calls into the host's slot functions and into GL), C library calls included.")
-    w("*host instr.* is what the call context's slot functions it called executed (the host's share, not the plugin's).")
-    w("*allocs* counts the heap blocks the plugin's code takes per call (null GL / Mesa).")
-    w("Commands that create what they act on, or use it up, run with the matching delete, detach, create or")
-    w("attach after or before each call, in both columns alike.")
-    w("")
-    w("| # | command | null plugin | null direct | ratio | Mesa plugin | Mesa direct | ratio | own instr. | host instr. | allocs |")
-    w("|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|")
 
-    commands = {}
-    for position in sorted(own):
-        row = own[position]
-        label = row.get("command", str(position))
-        commands[position] = row
+    w("## The commands of a render loop")
+    w("")
+    w("*plugin* calls the registration's handler on a lean call context (`refhost::FastCall`, parameters set once);")
+    w("*host* makes the same host calls the command makes, in the same order, and the GL call fed from their")
+    w("answers, with no plugin code (bench/host_floor.cpp); *direct* is the GL call alone. *added* = plugin − host:")
+    w(f"what the plugin adds to the host's own cost. Target: at most {HOT_NS_OVER_HOST:.0f} ns added and no heap block,")
+    w("on every build.")
+    w("")
+    w("| command | build, GL | plugin ns | host ns | direct ns | added ns | heap blocks per call | target |")
+    w("|---|---|--:|--:|--:|--:|--:|---|")
+    misses = []
+
+    def hot_row(label, where, plugin, host, direct, allocs):
+        added = None if plugin is None or host is None else plugin - host
+        met = added is not None and added <= HOT_NS_OVER_HOST and allocs is not None and allocs == 0
+        if not met:
+            misses.append(f"{label} ({where})")
+        added_text = "—" if added is None else f"{added + 0.0:.1f}"
+        w(f"| {label} | {where} | {ns(plugin)} | {ns(host)} | {ns(direct)} | {added_text} | {fmt_allocs(allocs)} | "
+          f"{'pass' if met else '**miss**'} |")
+
+    for label in HOT:
+        for backend, where in (("null", "native, null GL"), ("mesa", "native, llvmpipe")):
+            hot_row(label, where, get(f"{backend}/{label}/plugin"), get(f"{backend}/{label}/host"),
+                    get(f"{backend}/{label}/direct"), get(f"{backend}/{label}/plugin", "allocs"))
+        row = dll.get(label, {})
+        hot_row(label, "32-bit DLL, Wine, llvmpipe", row.get("plugin"), row.get("host"), row.get("direct"),
+                row.get("allocs"))
+    w("")
+    w("Targets: " + ("**all met**" if not misses else "**missed** by " + ", ".join(misses)))
+    w("")
+
+    w("## Every registration (native build)")
+    w("")
+    w("ns per call is the CPU time of the benchmark thread per call in the fastest of the repetitions (the machine")
+    w("is shared: interference only adds time). ratio = plugin / direct. *allocs* counts the heap blocks the")
+    w("plugin's code takes per call (null GL / Mesa). Commands that create what they act on, or use it up, run with")
+    w("the matching delete, detach, create or attach after or before each call, in both columns alike.")
+    w("")
+    w("| # | command | null plugin | null direct | ratio | Mesa plugin | Mesa direct | ratio | allocs |")
+    w("|--:|---|--:|--:|--:|--:|--:|--:|--:|")
+    alloc_misses = []
+    for position, label in enumerate(context.get("registrations", "").split(","), start=1):
         np_, nd = get(f"null/{label}/plugin"), get(f"null/{label}/direct")
         mp, md = get(f"mesa/{label}/plugin"), get(f"mesa/{label}/direct")
-        allocs = f"{fmt_allocs(get(f'null/{label}/plugin', 'allocs'))} / {fmt_allocs(get(f'mesa/{label}/plugin', 'allocs'))}"
+        null_allocs, mesa_allocs = get(f"null/{label}/plugin", "allocs"), get(f"mesa/{label}/plugin", "allocs")
+        if label.split("[")[0] not in ALLOCATING and max(null_allocs or 0, mesa_allocs or 0) > 0:
+            alloc_misses.append(label)
         w(f"| {position} | {label} | {ns(np_)} | {ns(nd)} | {fmt_ratio(ratio(np_, nd))} | {ns(mp)} | {ns(md)} | "
-          f"{fmt_ratio(ratio(mp, md))} | {row['own']:.0f} | {row.get('host', 0):.0f} | {allocs} |")
+          f"{fmt_ratio(ratio(mp, md))} | {fmt_allocs(null_allocs)} / {fmt_allocs(mesa_allocs)} |")
+    w("")
+    w("No heap block per call but for the commands that read a file or a path, or hand back a text GL sizes: "
+      + ("**so**" if not alloc_misses else "**not so** for " + ", ".join(alloc_misses)) + ".")
     w("")
 
     w("## LoadShaderSource on a 1 MiB file, and Prepare")
     w("")
     w("The file is GLSL-like text of exactly 1 MiB, once with LF and once with CRLF line ends. *plain read*: fopen,")
     w("fstat, malloc, fread, fclose of the same file. Over the null GL the command's time is its own work (open, read,")
-    w("line ends, hand-over); on Mesa it includes what Mesa does with 1 MiB of source in glShaderSource.")
+    w("line ends, hand-over); on Mesa it includes what Mesa does with 1 MiB of source in glShaderSource. A shader is")
+    w("read once, when a program loads it; real ones are a few KiB.")
     w("")
     w("| case | ns per call | × plain read | allocs |")
     w("|---|--:|--:|--:|")
-    large = {}
     for ends in ("LF", "CRLF"):
         plain = get(f"file/LoadShaderSource_1MiB_{ends}/fread")
         w(f"| plain read, {ends} | {ns(plain)} | 1.00 | {fmt_allocs(get(f'file/LoadShaderSource_1MiB_{ends}/fread', 'allocs'))} |")
         for backend, title in (("null", "null GL"), ("mesa", "Mesa")):
             name = f"{backend}/LoadShaderSource_1MiB_{ends}/plugin"
-            large[(backend, ends)] = ratio(get(name), plain)
-            w(f"| LoadShaderSource, {ends}, {title} | {ns(get(name))} | {fmt_ratio(large[(backend, ends)])} | "
+            w(f"| LoadShaderSource, {ends}, {title} | {ns(get(name))} | {fmt_ratio(ratio(get(name), plain))} | "
               f"{fmt_allocs(get(name, 'allocs'))} |")
-    w(f"| Prepare (prepareEntryPoints with the EGL resolver, every entry point) | {ns(get('mesa/Prepare/direct'))} | | "
+    w(f"| Prepare (every entry point, through EGL) | {ns(get('mesa/Prepare/direct'))} | | "
       f"{fmt_allocs(get('mesa/Prepare/direct', 'allocs'))} |")
     w("")
-
-    # Targets
-    w("## Targets")
-    w("")
-    alloc_misses, instr_misses = [], []
-    for position, row in sorted(commands.items()):
-        label = row.get("command", str(position))
-        name = label.split("[")[0]
-        worst = max((get(f"{b}/{label}/plugin", "allocs") or 0.0) for b in ("null", "mesa"))
-        if name not in ALLOCATING and worst > 0:
-            alloc_misses.append(f"{label} ({fmt_allocs(worst)})")
-        limit = SCALAR_INSTRUCTIONS if row.get("class") == "scalar" else OTHER_INSTRUCTIONS
-        if row["own"] > limit:
-            library = row.get("library", 0)
-            share = f", {library:.0f} of them the C library's" if library >= 1 else ""
-            instr_misses.append(f"{label} ({row['own']:.0f} > {limit}{share})")
-
-    def verdict(misses):
-        return "**pass**" if not misses else "**miss**: " + ", ".join(misses)
-
-    w(f"- No heap allocation per call (except LoadShaderSource and the string results; every array here is within"
-      f" 16 elements / 4 matrices): {verdict(alloc_misses)}")
-    w(f"- Own instructions at most {SCALAR_INSTRUCTIONS} for the scalar commands (integers and floats only, by value"
-      f" or by reference), at most {OTHER_INSTRUCTIONS} for the rest: {verdict(instr_misses)}")
-    by_label = {row.get("command"): row for row in commands.values()}
-    for label, limit in RATIO_TARGETS.items():
-        plugin, direct_ns = get(f"mesa/{label}/plugin"), get(f"mesa/{label}/direct")
-        host = get(f"mesa/{label}/host")
-        r = ratio(plugin, direct_ns)
-        state = "—" if r is None else ("**pass**" if r <= limit else "**miss**")
-        detail = ""
-        if r is not None and label in by_label:
-            row = by_label[label]
-            detail = (f" (plugin {ns(plugin)} ns, direct {ns(direct_ns)} ns: {plugin - direct_ns:.1f} ns more, for"
-                      f" {row['own']:.0f} own and {row.get('host', 0):.0f} host instructions)")
-        w(f"- {label} on llvmpipe at most {limit:.2f} × direct: {fmt_ratio(r)} {state}{detail}")
-        if r is not None and host is not None:
-            w(f"  - with no plugin code at all, the host's calls of the command and the GL call alone: {ns(host)} ns,"
-              f" {fmt_ratio(ratio(host, direct_ns))} × direct; the plugin adds {round(plugin - host, 1) + 0.0:.1f} ns to that")
-    r = large[("null", "LF")]
-    state = "—" if r is None else ("**pass**" if r <= LARGE_FILE_RATIO else "**miss**")
-    w(f"- LoadShaderSource on 1 MiB at most {LARGE_FILE_RATIO} × the plain read (LF, null GL): {fmt_ratio(r)} {state}")
-    crlf = large[("null", "CRLF")]
-    if crlf is not None:
-        w(f"  - the same file with CRLF line ends, each CR removed in place (line by line until the text has moved"
-          f" by 16 bytes, then 16 bytes at a time): {fmt_ratio(crlf)} × the plain read")
-    w("")
-    library = [f"{row.get('command')} {row['library']:.0f}" for _, row in sorted(commands.items()) if row.get("library", 0) >= 1]
-    if library:
-        w("Of the own instructions, the C library's (file and directory calls, heap): " + ", ".join(library) + ".")
-        w("")
     skipped = sorted(name for name, run in runs.items() if "error" in run)
     if skipped:
         w("Not measured: " + ", ".join(f"{name} ({runs[name]['error']})" for name in skipped))

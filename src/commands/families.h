@@ -97,7 +97,7 @@ void getIntoArray(CallContext* call, Function function, int32_t limit) {
     if (function == nullptr) return;
     const int32_t size = arraySize(call, 1, 0);
     const int32_t count = size < limit ? size : limit;
-    Scratch<T, Room> values(count);
+    Scratch<T, Room> values(count, Contents::Zeros);
     if (values.data() == nullptr) return;
     askGl(call, function, values.data());
     if (count > 0) writeArray(call, 1, values.data(), count);
@@ -109,7 +109,7 @@ void getIntoArray2D(CallContext* call, Function function) {
     if (function == nullptr) return;
     const int32_t d0 = arraySize(call, 1, 0);
     const int32_t d1 = arraySize(call, 1, 1);
-    Scratch<T, Room> values(static_cast<int64_t>(d0) * d1);
+    Scratch<T, Room> values(static_cast<int64_t>(d0) * d1, Contents::Zeros);
     if (values.data() == nullptr) return;
     askGl(call, function, values.data());
     if (d0 > 0 && d1 > 0) writeArray(call, 1, values.data(), d0, d1);

@@ -51,7 +51,7 @@ void KESTRANO_CALL getAttachedShaders(CallContext* call) {
     if (gl.glIsProgram(program) == 0) return setIntResult(call, 0);
     const GLsizei capacity = objectParam(gl.glGetProgramiv, program, GL_ATTACHED_SHADERS);
     if (capacity <= 0) return setIntResult(call, 0);
-    Scratch<GLuint, kAttachedShadersOnStack> names(capacity);
+    Scratch<GLuint, kAttachedShadersOnStack> names(capacity, Contents::Zeros);
     if (names.data() == nullptr) return;
     // Like every value GL writes, the count starts as zero: a GL that lists nothing hands nothing back.
     GLsizei count = 0;

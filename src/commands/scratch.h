@@ -7,18 +7,24 @@
 
 namespace kestrano {
 
-// A zero-filled block of `count` elements: on the stack up to N elements, so that the commands of a render
-// loop take no heap block, from the heap beyond. data() is null when the heap cannot serve the block; the
-// handler then stops: no GL call, nothing written, no result.
+// What a block holds when the handler gets it: zeros for a block GL writes into, so that a GL call that
+// writes nothing hands zeros back; nothing yet for a block the host fills whole before GL reads it.
+enum class Contents { Zeros, FilledByHost };
+
+// A block of `count` elements: on the stack up to N elements, so that the commands of a render loop take no
+// heap block, from the heap beyond. data() is null when the heap cannot serve the block; the handler then
+// stops: no GL call, nothing written, no result.
 template <typename T, int N>
 class Scratch {
 public:
-    explicit Scratch(int64_t count) {
+    Scratch(int64_t count, Contents contents) {
+        const bool zeros = contents == Contents::Zeros;
         if (count <= N) {
             data_ = local_;
-            std::memset(local_, 0, sizeof(local_));
+            if (zeros) std::memset(local_, 0, sizeof(local_));
         } else if (count <= kMaxBytes / static_cast<int64_t>(sizeof(T))) {
-            data_ = static_cast<T*>(std::calloc(static_cast<std::size_t>(count), sizeof(T)));
+            const auto elements = static_cast<std::size_t>(count);
+            data_ = static_cast<T*>(zeros ? std::calloc(elements, sizeof(T)) : std::malloc(elements * sizeof(T)));
         }
     }
     ~Scratch() {
@@ -32,7 +38,8 @@ public:
 private:
     // No block may claim more than half of a 32-bit address space.
     static constexpr int64_t kMaxBytes = INT32_MAX;
-    T local_[N];
+    // On whole cache lines: the host's copy of one matrix into a block that straddles them took a third longer.
+    alignas(64) T local_[N];
     T* data_ = nullptr;
 };
 
