@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "gl/entry_points.h"
@@ -160,12 +161,13 @@ const std::map<std::string, std::vector<std::string>> kNeedsOtherThanItsName = {
     {"GetProgramInfoLog", {"glGetProgramiv", "glGetProgramInfoLog"}},
 };
 
-bool lacksGlFunction(const std::string& command) {
+// The places in the entry-point list of the GL functions `command` needs.
+std::vector<int> neededEntryPoints(const std::string& command) {
     const auto special = kNeedsOtherThanItsName.find(command);
-    if (special == kNeedsOtherThanItsName.end()) return worstgl::isMissing(command);
-    for (const std::string& entry : special->second)
-        if (worstgl::isMissing(entry)) return true;
-    return false;
+    if (special == kNeedsOtherThanItsName.end()) return {worstgl::entryPointIndex(command)};
+    std::vector<int> needed;
+    for (const std::string& entry : special->second) needed.push_back(worstgl::entryPointIndex(entry));
+    return needed;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -193,24 +195,46 @@ void boundDimensions(std::vector<int32_t>& dimensions) {
     }
 }
 
+// What one argument was, kept plainly for the report of a failing input.
+struct Decoded {
+    enum class Kind { Int, IntVar, Float, FloatVar, Text, TextVar, IntArray, FloatArray } kind = Kind::Int;
+    int32_t value = 0;
+    double real = 0;
+    std::size_t length = 0;
+    std::size_t capacity = 0;
+    int32_t dimensions[2] = {0, 0};
+    int dimensionCount = 0;
+};
+
 struct CallData {
-    // Deques: the arguments refer to these by address while the call runs.
-    std::deque<int32_t> ints;
-    std::deque<float> floats;
-    std::deque<std::string> texts;
-    std::deque<std::vector<int32_t>> intArrays;
-    std::deque<std::vector<float>> floatArrays;
+    static constexpr int kMaxParams = 7;
+    // The storage the arguments refer to by address while the call runs, one slot per parameter, kept from
+    // call to call so that its memory is reused.
+    int32_t ints[kMaxParams] = {};
+    float floats[kMaxParams] = {};
+    std::string texts[kMaxParams];
+    std::vector<int32_t> intArrays[kMaxParams];
+    std::vector<float> floatArrays[kMaxParams];
     std::vector<Arg> args;
-    std::vector<std::string> described;  // for the report of a failing input
+    Decoded decoded[kMaxParams];
+    int count = 0;
 
     std::vector<int32_t> scalarInts;  // the integer parameters passed by value, left to right
     std::string lastText;             // the last string passed by value
     const std::vector<float>* floatArray = nullptr;
+
+    void clear() {
+        args.clear();
+        count = 0;
+        scalarInts.clear();
+        lastText.clear();
+        floatArray = nullptr;
+    }
 };
 
 template <typename T>
-std::vector<T> arrayElements(Reader& in, int64_t cells) {
-    std::vector<T> elements(static_cast<std::size_t>(cells));
+void readArrayElements(Reader& in, int64_t cells, std::vector<T>& elements) {
+    elements.assign(static_cast<std::size_t>(cells), T{});
     const uint8_t literal = in.u8();
     for (int i = 0; i < literal; ++i) {
         const T value = in.raw<T>();
@@ -222,62 +246,85 @@ std::vector<T> arrayElements(Reader& in, int64_t cells) {
         else
             elements[static_cast<std::size_t>(i)] = static_cast<int32_t>(i * 7 + 1);
     }
-    return elements;
 }
 
-std::string dimensionsText(const std::vector<int32_t>& dimensions) {
-    std::string text;
-    for (const int32_t size : dimensions) text += (text.empty() ? "" : "x") + std::to_string(size);
-    return text;
+std::string describe(const Decoded& d) {
+    using Kind = Decoded::Kind;
+    switch (d.kind) {
+        case Kind::Int: return std::to_string(d.value);
+        case Kind::IntVar: return "int var " + std::to_string(d.value);
+        case Kind::Float: return std::to_string(d.real);
+        case Kind::FloatVar: return "float var " + std::to_string(d.real);
+        case Kind::Text: return "text of " + std::to_string(d.length);
+        case Kind::TextVar: return "text var of " + std::to_string(d.length) + " in " + std::to_string(d.capacity);
+        case Kind::IntArray:
+        case Kind::FloatArray: {
+            std::string text = d.kind == Kind::IntArray ? "int array " : "float array ";
+            for (int i = 0; i < d.dimensionCount; ++i) text += (i == 0 ? "" : "x") + std::to_string(d.dimensions[i]);
+            return text;
+        }
+    }
+    return "?";
 }
 
 void decodeArgument(Reader& in, const refhost::ParamSpec& param, bool fileCommand, const PreparedDirectory& files,
                     CallData& call) {
     using kestrano::RegFloat;
     using kestrano::RegInt;
+    using Kind = Decoded::Kind;
+    const int slot = call.count++;
+    Decoded& d = call.decoded[slot];
+    d = Decoded{};
     if (param.dimensions != 0) {
         std::vector<int32_t> dimensions;
-        for (int d = 0; d < param.dimensions; ++d) dimensions.push_back(in.integer());
+        for (int i = 0; i < param.dimensions; ++i) dimensions.push_back(in.integer());
         boundDimensions(dimensions);
         const int64_t cells = cellsOf(dimensions);
-        call.described.push_back((param.type == RegInt ? "int array " : "float array ") + dimensionsText(dimensions));
+        d.dimensionCount = param.dimensions;
+        for (int i = 0; i < param.dimensions && i < 2; ++i) d.dimensions[i] = dimensions[static_cast<std::size_t>(i)];
         if (param.type == RegInt) {
-            call.intArrays.push_back(arrayElements<int32_t>(in, cells));
-            call.args.push_back(Arg::intArray(call.intArrays.back(), dimensions));
+            d.kind = Kind::IntArray;
+            readArrayElements(in, cells, call.intArrays[slot]);
+            call.args.push_back(Arg::intArray(call.intArrays[slot], dimensions));
         } else {
-            call.floatArrays.push_back(arrayElements<float>(in, cells));
-            call.floatArray = &call.floatArrays.back();
-            call.args.push_back(Arg::floatArray(call.floatArrays.back(), dimensions));
+            d.kind = Kind::FloatArray;
+            readArrayElements(in, cells, call.floatArrays[slot]);
+            call.floatArray = &call.floatArrays[slot];
+            call.args.push_back(Arg::floatArray(call.floatArrays[slot], dimensions));
         }
         return;
     }
     if (param.type == RegInt) {
-        const int32_t value = in.integer();
-        call.described.push_back((param.byRef ? "int var " : "") + std::to_string(value));
+        d.value = in.integer();
+        d.kind = param.byRef ? Kind::IntVar : Kind::Int;
         if (!param.byRef) {
-            call.scalarInts.push_back(value);
-            return call.args.push_back(Arg::integer(value));
+            call.scalarInts.push_back(d.value);
+            return call.args.push_back(Arg::integer(d.value));
         }
-        call.ints.push_back(value);
-        return call.args.push_back(Arg::intVar(call.ints.back()));
+        call.ints[slot] = d.value;
+        return call.args.push_back(Arg::intVar(call.ints[slot]));
     }
     if (param.type == RegFloat) {
-        const double value = in.real();
-        call.described.push_back((param.byRef ? "float var " : "") + std::to_string(value));
-        if (!param.byRef) return call.args.push_back(Arg::real(value));
-        call.floats.push_back(static_cast<float>(value));
-        return call.args.push_back(Arg::floatVar(call.floats.back()));
+        d.real = in.real();
+        d.kind = param.byRef ? Kind::FloatVar : Kind::Float;
+        if (!param.byRef) return call.args.push_back(Arg::real(d.real));
+        call.floats[slot] = static_cast<float>(d.real);
+        return call.args.push_back(Arg::floatVar(call.floats[slot]));
     }
-    const std::string value = fileCommand ? files.path(in.u8()) : in.text();
+    std::string& text = call.texts[slot];
+    if (fileCommand)
+        text = files.path(in.u8());
+    else
+        in.text(text);
+    d.length = text.size();
     if (!param.byRef) {
-        call.described.push_back("text of " + std::to_string(value.size()));
-        call.lastText = value;
-        return call.args.push_back(Arg::text(value));
+        d.kind = Kind::Text;
+        call.lastText = text;
+        return call.args.push_back(Arg::text(text));
     }
-    const auto capacity = static_cast<std::size_t>(static_cast<uint32_t>(in.integer()) % (kMaxCapacity + 1));
-    call.described.push_back("text var of " + std::to_string(value.size()) + " in " + std::to_string(capacity));
-    call.texts.push_back(value);
-    call.args.push_back(Arg::textVar(call.texts.back(), capacity));
+    d.kind = Kind::TextVar;
+    d.capacity = static_cast<std::size_t>(static_cast<uint32_t>(in.integer()) % (kMaxCapacity + 1));
+    call.args.push_back(Arg::textVar(text, d.capacity));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -285,7 +332,7 @@ void decodeArgument(Reader& in, const refhost::ParamSpec& param, bool fileComman
 
 std::string describe(const CommandSpec& command, const CallData& call) {
     std::string line = command.name + "(";
-    for (std::size_t i = 0; i < call.described.size(); ++i) line += (i == 0 ? "" : ", ") + call.described[i];
+    for (int i = 0; i < call.count; ++i) line += (i == 0 ? "" : ", ") + describe(call.decoded[i]);
     return line + ")";
 }
 
@@ -303,22 +350,32 @@ public:
             std::abort();
         }
         host_->setCopyPolicy(refhost::CopyPolicy::Trusting);
-        std::map<std::string, int> seen;
-        for (const CommandSpec& command : host_->registry().commands())
-            overloads_.push_back(++seen[command.name]);
-        initialDirectory_ = fs::current_path();
+        host_->setTracing(false);
+        for (const CommandSpec& command : host_->registry().commands()) {
+            needs_.push_back(neededEntryPoints(command.name));
+            fileCommands_.push_back(command.name == "SetShaderPath" || command.name == "LoadShaderSource");
+        }
+        initialDirectory_ = fs::current_path().string();
+        currentDirectory_ = initialDirectory_;
         trace_ = std::getenv("KESTRANO_FUZZ_TRACE") != nullptr;
+        kestrano::prepareEntryPoints(worstgl::resolve);
     }
 
     void runInput(const uint8_t* data, std::size_t size) {
         worstgl::state() = worstgl::State{};
-        worstgl::restoreAll();
-        kestrano::prepareEntryPoints(worstgl::resolve);
+        // Every input starts with every entry point there; Prepare runs again only when the last one took
+        // some away.
+        if (worstgl::anyMissing()) {
+            worstgl::restoreAll();
+            kestrano::prepareEntryPoints(worstgl::resolve);
+        }
         Reader in(data, size);
         for (int n = 0; n < kMaxCalls && !in.empty(); ++n) runCall(in);
         // The next input starts where this one did, whatever SetShaderPath did.
-        std::error_code ignored;
-        fs::current_path(initialDirectory_, ignored);
+        if (currentDirectory_ != initialDirectory_) {
+            if (::chdir(initialDirectory_.c_str()) != 0) std::abort();
+            currentDirectory_ = initialDirectory_;
+        }
     }
 
 private:
@@ -340,19 +397,20 @@ private:
         const auto& commands = host_->registry().commands();
         const std::size_t which = static_cast<std::size_t>(op & 0x3F) % commands.size();
         const CommandSpec& command = commands[which];
-        const bool fileCommand = command.name == "SetShaderPath" || command.name == "LoadShaderSource";
 
-        CallData call;
-        for (const refhost::ParamSpec& param : command.params) decodeArgument(in, param, fileCommand, files_, call);
-        const bool lacking = lacksGlFunction(command.name);
-        const FileExpectation file =
-            command.name == "LoadShaderSource" ? expectedFromFile(call.lastText) : FileExpectation{};
+        CallData& call = call_;
+        call.clear();
+        for (const refhost::ParamSpec& param : command.params)
+            decodeArgument(in, param, fileCommands_[which], files_, call);
+        bool lacking = false;
+        for (const int entry : needs_[which]) lacking = lacking || worstgl::isMissing(entry);
+        const FileExpectation file = command.name == "LoadShaderSource" ? expectedFor(call.lastText) : FileExpectation{};
         expect(command, call, file);
 
         worstgl::State& gl = worstgl::state();
         gl.calls = 0;
         gl.faults.clear();
-        const CallOutcome outcome = host_->callOverload(command.name, overloads_[which], std::move(call.args));
+        const CallOutcome outcome = host_->callRegistration(which, call.args);
         gl.expect = worstgl::Expectations{};
 
         std::vector<std::string> why;
@@ -367,6 +425,16 @@ private:
                           " for a file of " + std::to_string(file.size) + " bytes");
         if (!why.empty()) fail(command, call, why);
         if (trace_) printCall(command, call, outcome);
+        if (command.name == "SetShaderPath") currentDirectory_ = fs::current_path().string();
+    }
+
+    // What LoadShaderSource must make of `name` in the current directory. The prepared files never change:
+    // each is read once for every directory it is named from.
+    const FileExpectation& expectedFor(const std::string& name) {
+        const std::string key = currentDirectory_ + '\n' + name;
+        const auto known = expectations_.find(key);
+        if (known != expectations_.end()) return known->second;
+        return expectations_.emplace(key, expectedFromFile(name)).first->second;
     }
 
     // With KESTRANO_FUZZ_TRACE set, every call as decoded, for a look at what an input does.
@@ -379,8 +447,7 @@ private:
 
     void changeEntryPoints(uint8_t entry) {
         if (entry < kestrano::kGlEntryPointCount) {
-            const std::string name = worstgl::entryPointName(entry);
-            worstgl::setMissing(entry, !worstgl::isMissing(name));
+            worstgl::setMissing(entry, !worstgl::isMissing(entry));
         } else {
             worstgl::restoreAll();
         }
@@ -412,14 +479,17 @@ private:
     static void checkDidNothing(const CallOutcome& outcome, int glCalls, std::vector<std::string>& why) {
         if (glCalls != 0) why.push_back("a GL function is missing, yet GL was called");
         if (outcome.intResult || outcome.stringResult) why.push_back("a GL function is missing, yet a result was set");
-        for (const std::string& op : outcome.trace)
-            if (op.rfind("SetParamData", 0) == 0) why.push_back("a GL function is missing, yet " + op);
+        if (outcome.writes != 0) why.push_back("a GL function is missing, yet the caller's data was written");
     }
 
     std::unique_ptr<refhost::Host> host_;
-    std::vector<int> overloads_;  // each registration's place among those of its name, from 1
+    std::vector<std::vector<int>> needs_;  // each registration's GL functions, by place in the list
+    std::vector<bool> fileCommands_;       // the registrations that take a path from the prepared ones
+    CallData call_;
     PreparedDirectory files_;
-    fs::path initialDirectory_;
+    std::string initialDirectory_;
+    std::string currentDirectory_;  // as SetShaderPath left it
+    std::unordered_map<std::string, FileExpectation> expectations_;
     bool trace_ = false;
 };
 

@@ -36,7 +36,7 @@ namespace callfuzz {
 constexpr int kMaxCalls = 64;
 constexpr int64_t kMaxElements = 4096;
 constexpr uint32_t kMaxCapacity = 65536;
-constexpr int32_t kMaxReported = 1 << 20;
+constexpr int32_t kMaxReported = 1 << 16;
 constexpr int32_t kFoldedReported = 4099;
 
 constexpr int32_t kSpecialInts[] = {
@@ -108,13 +108,13 @@ public:
         }
     }
 
-    std::string text() {
+    // Into `value`, whose memory is reused.
+    void text(std::string& value) {
         const uint8_t literal = u8();
-        std::string value;
+        value.clear();
         for (int i = 0; i < literal; ++i) value += static_cast<char>(u8());
         const uint32_t pad = kPads[u8() % countOf(kPads)];
         value.append(pad, value.empty() ? 'x' : value.back());
-        return value;
     }
 
 private:

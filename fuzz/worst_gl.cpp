@@ -17,6 +17,13 @@ namespace {
 KESTRANO_GL_ENTRY_POINTS(WORST_DECLARE)
 #undef WORST_DECLARE
 
+// Each entry point's place in the list, by name: at_glCreateShader, ...
+enum Place {
+#define WORST_PLACE(ret, name, params, args) at_##name,
+    KESTRANO_GL_ENTRY_POINTS(WORST_PLACE)
+#undef WORST_PLACE
+};
+
 struct Entry {
     const char* name;
     void* address;
@@ -31,6 +38,24 @@ static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == kGlEntryPointCount, "one
 
 std::bitset<kGlEntryPointCount> missing;
 
+// The place in the list of a name the plugin asks for. Prepare asks for every entry point, in the list's
+// order, by string literals whose addresses do not change: the place after the last one found is tried
+// first, by address, and the characters are compared only for a name not seen at that place before.
+int placeOf(const char* name) {
+    static const char* askedAs[kGlEntryPointCount] = {};
+    static int next = 0;
+    int place = next;
+    if (askedAs[place] != name) {
+        place = -1;
+        for (int i = 0; i < kGlEntryPointCount && place < 0; ++i)
+            if (std::strcmp(kEntries[i].name, name) == 0) place = i;
+        if (place < 0) return -1;
+        askedAs[place] = name;
+    }
+    next = (place + 1) % kGlEntryPointCount;
+    return place;
+}
+
 State& s() {
     return state();
 }
@@ -40,9 +65,9 @@ void fault(const char* entry, const std::string& what) {
 }
 
 // Counts the call; GL's functions are never reached through a null entry, so a missing one called is a fault.
-void called(const char* entry) {
+void called(Place place) {
     ++s().calls;
-    if (isMissing(entry)) fault(entry, "called although the context lacks it");
+    if (missing[place]) fault(kEntries[place].name, "called although the context lacks it");
 }
 
 // The first byte is zero and every byte equals the one after it (one library call for a block of a MiB).
@@ -146,9 +171,9 @@ State& state() {
 }
 
 void* resolve(const char* name) {
-    for (int i = 0; i < kGlEntryPointCount; ++i)
-        if (std::strcmp(kEntries[i].name, name) == 0) return missing[static_cast<std::size_t>(i)] ? nullptr : kEntries[i].address;
-    return nullptr;
+    const int index = placeOf(name);
+    if (index < 0 || missing[static_cast<std::size_t>(index)]) return nullptr;
+    return kEntries[index].address;
 }
 
 const char* entryPointName(int index) {
@@ -159,10 +184,18 @@ void setMissing(int index, bool isMissing) {
     missing[static_cast<std::size_t>(index)] = isMissing;
 }
 
-bool isMissing(const std::string& name) {
+bool isMissing(int index) {
+    return missing[static_cast<std::size_t>(index)];
+}
+
+int entryPointIndex(const std::string& name) {
     for (int i = 0; i < kGlEntryPointCount; ++i)
-        if (name == kEntries[i].name) return missing[static_cast<std::size_t>(i)];
-    return false;
+        if (name == kEntries[i].name) return i;
+    return -1;
+}
+
+bool anyMissing() {
+    return missing.any();
 }
 
 void restoreAll() {
@@ -175,35 +208,35 @@ namespace {
 // Shader objects
 
 GLuint KESTRANO_GLAPI worst_glCreateShader(GLenum) {
-    called("glCreateShader");
+    called(at_glCreateShader);
     return static_cast<GLuint>(s().knobs.answer);
 }
 
 void KESTRANO_GLAPI worst_glDeleteShader(GLuint) {
-    called("glDeleteShader");
+    called(at_glDeleteShader);
 }
 
 GLboolean KESTRANO_GLAPI worst_glIsShader(GLuint) {
-    called("glIsShader");
+    called(at_glIsShader);
     return s().knobs.isAnswer;
 }
 
 void KESTRANO_GLAPI worst_glGetShaderSource(GLuint, GLsizei bufSize, GLsizei* length, GLchar* source) {
-    called("glGetShaderSource");
+    called(at_glGetShaderSource);
     writeText("glGetShaderSource", bufSize, length, source);
 }
 
 void KESTRANO_GLAPI worst_glCompileShader(GLuint) {
-    called("glCompileShader");
+    called(at_glCompileShader);
 }
 
 void KESTRANO_GLAPI worst_glGetShaderiv(GLuint, GLenum, GLint* params) {
-    called("glGetShaderiv");
+    called(at_glGetShaderiv);
     writeObjectParam("glGetShaderiv", params);
 }
 
 void KESTRANO_GLAPI worst_glGetShaderInfoLog(GLuint, GLsizei bufSize, GLsizei* length, GLchar* infoLog) {
-    called("glGetShaderInfoLog");
+    called(at_glGetShaderInfoLog);
     writeText("glGetShaderInfoLog", bufSize, length, infoLog);
 }
 
@@ -212,7 +245,7 @@ void KESTRANO_GLAPI worst_glGetShaderInfoLog(GLuint, GLsizei bufSize, GLsizei* l
 
 void KESTRANO_GLAPI worst_glShaderSource(GLuint, GLsizei count, const GLchar* const* string, const GLint* length) {
     constexpr const char* entry = "glShaderSource";
-    called(entry);
+    called(at_glShaderSource);
     if (!s().expect.source) return fault(entry, "a source the command was not given");
     if (count != 1 || string == nullptr || string[0] == nullptr)
         return fault(entry, "not one string but " + std::to_string(count));
@@ -229,31 +262,31 @@ void KESTRANO_GLAPI worst_glShaderSource(GLuint, GLsizei count, const GLchar* co
 // Program objects
 
 GLuint KESTRANO_GLAPI worst_glCreateProgram() {
-    called("glCreateProgram");
+    called(at_glCreateProgram);
     return static_cast<GLuint>(s().knobs.answer);
 }
 
 void KESTRANO_GLAPI worst_glDeleteProgram(GLuint) {
-    called("glDeleteProgram");
+    called(at_glDeleteProgram);
 }
 
 GLboolean KESTRANO_GLAPI worst_glIsProgram(GLuint) {
-    called("glIsProgram");
+    called(at_glIsProgram);
     return s().knobs.isAnswer;
 }
 
 void KESTRANO_GLAPI worst_glValidateProgram(GLuint) {
-    called("glValidateProgram");
+    called(at_glValidateProgram);
 }
 
 void KESTRANO_GLAPI worst_glAttachShader(GLuint, GLuint) {
-    called("glAttachShader");
+    called(at_glAttachShader);
 }
 
 // As many names as maxCount allows, and a count within it.
 void KESTRANO_GLAPI worst_glGetAttachedShaders(GLuint, GLsizei maxCount, GLsizei* count, GLuint* shaders) {
     constexpr const char* entry = "glGetAttachedShaders";
-    called(entry);
+    called(at_glGetAttachedShaders);
     if (maxCount < 0) return fault(entry, "negative maxCount " + std::to_string(maxCount));
     if (!writableBlock(entry, "the name block", shaders, static_cast<std::size_t>(maxCount))) return;
     if (count != nullptr && *count != 0) fault(entry, "the count does not start as zero");
@@ -263,24 +296,24 @@ void KESTRANO_GLAPI worst_glGetAttachedShaders(GLuint, GLsizei maxCount, GLsizei
 }
 
 void KESTRANO_GLAPI worst_glDetachShader(GLuint, GLuint) {
-    called("glDetachShader");
+    called(at_glDetachShader);
 }
 
 void KESTRANO_GLAPI worst_glLinkProgram(GLuint) {
-    called("glLinkProgram");
+    called(at_glLinkProgram);
 }
 
 void KESTRANO_GLAPI worst_glUseProgram(GLuint) {
-    called("glUseProgram");
+    called(at_glUseProgram);
 }
 
 void KESTRANO_GLAPI worst_glGetProgramiv(GLuint, GLenum, GLint* params) {
-    called("glGetProgramiv");
+    called(at_glGetProgramiv);
     writeObjectParam("glGetProgramiv", params);
 }
 
 void KESTRANO_GLAPI worst_glGetProgramInfoLog(GLuint, GLsizei bufSize, GLsizei* length, GLchar* infoLog) {
-    called("glGetProgramInfoLog");
+    called(at_glGetProgramInfoLog);
     writeText("glGetProgramInfoLog", bufSize, length, infoLog);
 }
 
@@ -289,64 +322,64 @@ void KESTRANO_GLAPI worst_glGetProgramInfoLog(GLuint, GLsizei bufSize, GLsizei* 
 
 void KESTRANO_GLAPI worst_glGetActiveUniform(GLuint, GLuint, GLsizei bufSize, GLsizei* length, GLint* size,
                                              GLenum* type, GLchar* name) {
-    called("glGetActiveUniform");
+    called(at_glGetActiveUniform);
     writeActive("glGetActiveUniform", bufSize, length, size, type, name);
 }
 
 GLint KESTRANO_GLAPI worst_glGetUniformLocation(GLuint, const GLchar* name) {
-    called("glGetUniformLocation");
+    called(at_glGetUniformLocation);
     readName("glGetUniformLocation", name);
     return s().knobs.answer;
 }
 
 // A mat4 uniform has sixteen components: GL writes them all, whatever the caller's array holds.
 void KESTRANO_GLAPI worst_glGetUniformfv(GLuint, GLint, GLfloat* params) {
-    called("glGetUniformfv");
+    called(at_glGetUniformfv);
     writeValues("glGetUniformfv", params, 16);
 }
 
 void KESTRANO_GLAPI worst_glGetUniformiv(GLuint, GLint, GLint* params) {
-    called("glGetUniformiv");
+    called(at_glGetUniformiv);
     writeValues("glGetUniformiv", params, 16);
 }
 
 void KESTRANO_GLAPI worst_glUniform1f(GLint, GLfloat) {
-    called("glUniform1f");
+    called(at_glUniform1f);
 }
 
 void KESTRANO_GLAPI worst_glUniform2f(GLint, GLfloat, GLfloat) {
-    called("glUniform2f");
+    called(at_glUniform2f);
 }
 
 void KESTRANO_GLAPI worst_glUniform3f(GLint, GLfloat, GLfloat, GLfloat) {
-    called("glUniform3f");
+    called(at_glUniform3f);
 }
 
 void KESTRANO_GLAPI worst_glUniform4f(GLint, GLfloat, GLfloat, GLfloat, GLfloat) {
-    called("glUniform4f");
+    called(at_glUniform4f);
 }
 
 void KESTRANO_GLAPI worst_glUniform1i(GLint, GLint) {
-    called("glUniform1i");
+    called(at_glUniform1i);
 }
 
 void KESTRANO_GLAPI worst_glUniform2i(GLint, GLint, GLint) {
-    called("glUniform2i");
+    called(at_glUniform2i);
 }
 
 void KESTRANO_GLAPI worst_glUniform3i(GLint, GLint, GLint, GLint) {
-    called("glUniform3i");
+    called(at_glUniform3i);
 }
 
 void KESTRANO_GLAPI worst_glUniform4i(GLint, GLint, GLint, GLint, GLint) {
-    called("glUniform4i");
+    called(at_glUniform4i);
 }
 
 // GL reads count whole matrices: they must be the first count * 16 elements of the caller's array, and the
 // array must hold them all.
 void KESTRANO_GLAPI worst_glUniformMatrix4fv(GLint, GLsizei count, GLboolean transpose, const GLfloat* value) {
     constexpr const char* entry = "glUniformMatrix4fv";
-    called(entry);
+    called(at_glUniformMatrix4fv);
     const auto& expected = s().expect.matrices;
     if (!expected) return fault(entry, "matrices the command was not given");
     if (count < 1) return fault(entry, "count " + std::to_string(count));
@@ -366,67 +399,67 @@ void KESTRANO_GLAPI worst_glUniformMatrix4fv(GLint, GLsizei count, GLboolean tra
 
 // The current value has four components; every other query one. GL writes four either way.
 void KESTRANO_GLAPI worst_glGetVertexAttribfv(GLuint, GLenum, GLfloat* params) {
-    called("glGetVertexAttribfv");
+    called(at_glGetVertexAttribfv);
     writeValues("glGetVertexAttribfv", params, 4);
 }
 
 void KESTRANO_GLAPI worst_glGetVertexAttribiv(GLuint, GLenum, GLint* params) {
-    called("glGetVertexAttribiv");
+    called(at_glGetVertexAttribiv);
     writeValues("glGetVertexAttribiv", params, 4);
 }
 
 void KESTRANO_GLAPI worst_glBindAttribLocation(GLuint, GLuint, const GLchar* name) {
-    called("glBindAttribLocation");
+    called(at_glBindAttribLocation);
     readName("glBindAttribLocation", name);
 }
 
 void KESTRANO_GLAPI worst_glDisableVertexAttribArray(GLuint) {
-    called("glDisableVertexAttribArray");
+    called(at_glDisableVertexAttribArray);
 }
 
 void KESTRANO_GLAPI worst_glEnableVertexAttribArray(GLuint) {
-    called("glEnableVertexAttribArray");
+    called(at_glEnableVertexAttribArray);
 }
 
 void KESTRANO_GLAPI worst_glGetActiveAttrib(GLuint, GLuint, GLsizei bufSize, GLsizei* length, GLint* size,
                                             GLenum* type, GLchar* name) {
-    called("glGetActiveAttrib");
+    called(at_glGetActiveAttrib);
     writeActive("glGetActiveAttrib", bufSize, length, size, type, name);
 }
 
 GLint KESTRANO_GLAPI worst_glGetAttribLocation(GLuint, const GLchar* name) {
-    called("glGetAttribLocation");
+    called(at_glGetAttribLocation);
     readName("glGetAttribLocation", name);
     return s().knobs.answer;
 }
 
 void KESTRANO_GLAPI worst_glVertexAttrib1f(GLuint, GLfloat) {
-    called("glVertexAttrib1f");
+    called(at_glVertexAttrib1f);
 }
 
 void KESTRANO_GLAPI worst_glVertexAttrib2f(GLuint, GLfloat, GLfloat) {
-    called("glVertexAttrib2f");
+    called(at_glVertexAttrib2f);
 }
 
 void KESTRANO_GLAPI worst_glVertexAttrib3f(GLuint, GLfloat, GLfloat, GLfloat) {
-    called("glVertexAttrib3f");
+    called(at_glVertexAttrib3f);
 }
 
 void KESTRANO_GLAPI worst_glVertexAttrib4f(GLuint, GLfloat, GLfloat, GLfloat, GLfloat) {
-    called("glVertexAttrib4f");
+    called(at_glVertexAttrib4f);
 }
 
 // GL reads four floats: the caller's first ones, then the defaults 0, 0, 0, 1 for those it lacks.
 void KESTRANO_GLAPI worst_glVertexAttrib4fv(GLuint, const GLfloat* v) {
     constexpr const char* entry = "glVertexAttrib4fv";
-    called(entry);
+    called(at_glVertexAttrib4fv);
     if (!s().expect.attrib) return fault(entry, "values the command was not given");
     if (v == nullptr) return fault(entry, "no values");
     if (!sameBits(v, s().expect.attrib->data(), 4)) fault(entry, "the four values are not the caller's and the defaults");
 }
 
 WglBool KESTRANO_GLAPI worst_wglSwapIntervalEXT(int) {
-    called("wglSwapIntervalEXT");
+    called(at_wglSwapIntervalEXT);
     return s().knobs.answer;
 }
 

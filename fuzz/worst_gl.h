@@ -51,8 +51,10 @@ void* resolve(const char* name);
 
 // The entry points in the order of the list, by position; the missing ones resolve to null.
 const char* entryPointName(int index);
+int entryPointIndex(const std::string& name);  // -1 for a name that is not on the list
 void setMissing(int index, bool missing);
-bool isMissing(const std::string& name);
+bool isMissing(int index);
+bool anyMissing();
 void restoreAll();
 
 }  // namespace worstgl

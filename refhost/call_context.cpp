@@ -26,7 +26,7 @@ Arg Arg::integer(int32_t value) {
     return arg;
 }
 
-Arg Arg::real(double value) {
+Arg Arg::real(kestrano::HostFloat value) {
     Arg arg;
     arg.kind_ = Kind::Float;
     arg.floatValue_ = value;
@@ -137,8 +137,14 @@ const char* typeName(int32_t type) {
 
 }  // namespace
 
-CallState::CallState(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy)
-    : command(command), args(args), policy(policy) {}
+CallState::CallState(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy, bool tracing)
+    : command(command), args(args), policy(policy), tracing(tracing) {}
+
+std::string TracedOp::text() const {
+    std::string text = name;
+    for (int i = 0; i < count; ++i) text += (i == 0 ? "(" : ",") + std::to_string(values[i]);
+    return count == 0 ? text : text + ")";
+}
 
 bool CallState::fits(const CommandSpec& command, const std::vector<Arg>& args) {
     if (command.params.size() != args.size()) return false;
@@ -230,18 +236,18 @@ void CallState::checkGuards() {
 // ---------------------------------------------------------------------------------------------------------
 // Operations
 
-void CallState::trace(std::string op) {
-    outcome.trace.push_back(std::move(op));
+void CallState::trace(const TracedOp& op) {
+    ops.push_back(op);
 }
 
-void CallState::begin(std::string op) {
-    trace(std::move(op));
+void CallState::begin(const TracedOp& op) {
+    trace(op);
     // The host keeps one description at a time; an operation in between may have changed it.
     if (description.open()) violation("comes between a description and its transfer");
 }
 
 void CallState::violation(const std::string& what) {
-    outcome.violations.push_back(outcome.trace.back() + ": " + what);
+    outcome.violations.push_back(ops.back().text() + ": " + what);
 }
 
 ParamStorage* CallState::param(int32_t index) {
@@ -349,8 +355,8 @@ void CallState::transferArray(ParamStorage& storage, const Description& data, vo
 
 namespace {
 
-std::string withIndex(const char* op, int32_t index) {
-    return std::string(op) + "(" + std::to_string(index) + ")";
+TracedOp withIndex(const char* op, int32_t index) {
+    return TracedOp{op, {index, 0, 0}, 1};
 }
 
 int32_t KESTRANO_CALL getIntParam(CallContext* call, int32_t index) {
@@ -376,7 +382,7 @@ kestrano::HostFloat KESTRANO_CALL getFloatParam(CallContext* call, int32_t index
                     (p->declared.dimensions != 0 ? " array" : "") + " parameter");
         return 0;
     }
-    return static_cast<kestrano::HostFloat>(p->floatValue);
+    return p->floatValue;
 }
 
 char* KESTRANO_CALL getStringParam(CallContext* call, int32_t index) {
@@ -400,7 +406,7 @@ void KESTRANO_CALL setIntResult(CallContext* call, int32_t value) {
 
 void KESTRANO_CALL setStringResult(CallContext* call, const char* text) {
     CallState& s = CallState::of(call);
-    s.begin("SetStringResult");
+    s.begin(TracedOp{"SetStringResult", {}, 0});
     if (text == nullptr) return s.violation("no text");
     if (!s.command.isFunction || s.command.resultType != RegString) s.violation("the command has no string result");
     s.outcome.stringResult = std::string(text);
@@ -408,7 +414,7 @@ void KESTRANO_CALL setStringResult(CallContext* call, const char* text) {
 
 int32_t KESTRANO_CALL getArrayDimension(CallContext* call, int32_t index, int32_t dimension) {
     CallState& s = CallState::of(call);
-    s.begin("GetArrayDimension(" + std::to_string(index) + "," + std::to_string(dimension) + ")");
+    s.begin(TracedOp{"GetArrayDimension", {index, dimension, 0}, 2});
     const ParamStorage* p = s.param(index);
     if (p == nullptr) return 0;
     if (p->declared.dimensions == 0) {
@@ -423,8 +429,8 @@ int32_t KESTRANO_CALL getArrayDimension(CallContext* call, int32_t index, int32_
 }
 
 // Starts a description; one left open before it never reached its transfer.
-void startDescription(CallState& s, std::string op) {
-    s.trace(std::move(op));
+void startDescription(CallState& s, const TracedOp& op) {
+    s.trace(op);
     if (s.description.open()) s.violation("starts a description while another is open");
     s.description = Description{};
 }
@@ -471,9 +477,9 @@ void KESTRANO_CALL typeArray(CallContext* call, int32_t dimensions, ...) {
         for (int32_t i = 0; i < dimensions; ++i) sizes.push_back(va_arg(list, int32_t));
         va_end(list);
     }
-    std::string op = "TypeArray(" + std::to_string(dimensions);
-    for (int32_t size : sizes) op += "," + std::to_string(size);
-    s.trace(op + ")");
+    TracedOp op{"TypeArray", {dimensions, 0, 0}, 1};
+    for (int32_t size : sizes) op.values[op.count++] = size;
+    s.trace(op);
     if (!canComplete(s)) return;
     s.description.array = true;
     s.description.sizes = sizes;
@@ -488,7 +494,7 @@ void KESTRANO_CALL typeArray(CallContext* call, int32_t dimensions, ...) {
 
 void KESTRANO_CALL typeByRef(CallContext* call) {
     CallState& s = CallState::of(call);
-    s.trace("TypeByRef");
+    s.trace(TracedOp{"TypeByRef", {}, 0});
     if (canComplete(s)) s.description.byRef = true;
 }
 
@@ -505,6 +511,7 @@ void KESTRANO_CALL getParamData(CallContext* call, int32_t index, void* destinat
 void KESTRANO_CALL setParamData(CallContext* call, int32_t index, const void* source) {
     CallState& s = CallState::of(call);
     s.trace(withIndex("SetParamData", index));
+    ++s.outcome.writes;
     if (source == nullptr) {
         s.description = Description{};
         return s.violation("no source");
@@ -517,7 +524,7 @@ void KESTRANO_CALL setParamData(CallContext* call, int32_t index, const void* so
 template <int Position>
 void KESTRANO_CALL unusedPosition(CallContext* call) {
     CallState& s = CallState::of(call);
-    s.begin("UnusedSlot(" + std::to_string(Position) + ")");
+    s.begin(withIndex("UnusedSlot", Position));
     s.violation("not an operation of the call context");
 }
 
@@ -554,6 +561,10 @@ CallOutcome CallState::run() {
     if (description.open()) outcome.violations.push_back("the handler returned with a description open");
     checkGuards();
     for (ParamStorage& storage : params) store(storage);
+    if (tracing) {
+        outcome.trace.reserve(ops.size());
+        for (const TracedOp& op : ops) outcome.trace.push_back(op.text());
+    }
     return std::move(outcome);
 }
 

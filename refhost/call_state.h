@@ -35,7 +35,7 @@ struct ParamStorage {
     ParamSpec declared;
     Arg* arg = nullptr;
     int32_t intValue = 0;
-    double floatValue = 0;
+    kestrano::HostFloat floatValue = 0;
     // Strings: the current storage, and every storage the variable had before it was replaced (kept alive so
     // that a pointer the plugin still holds cannot hit freed memory, and checked for writes past them).
     std::unique_ptr<StringStorage> text;
@@ -62,6 +62,16 @@ struct Description {
     bool complete() const { return open() && (array || byRef); }
 };
 
+// One call-context operation as the handler made it: its name and up to three integer arguments, turned into
+// text ("GetIntParam(2)", "TypeArray(2,8,4)") only when a trace or a violation needs it.
+struct TracedOp {
+    const char* name = "";
+    int32_t values[3] = {0, 0, 0};
+    int count = 0;
+
+    std::string text() const;
+};
+
 struct CallState;
 
 // The call-context object the handler receives: the table first, as the host lays it out, then the way back.
@@ -71,7 +81,7 @@ struct ContextObject {
 };
 
 struct CallState {
-    CallState(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy);
+    CallState(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy, bool tracing);
 
     // Runs the handler on fresh storage and hands the storage back to the caller's variables and arrays.
     CallOutcome run();
@@ -82,9 +92,9 @@ struct CallState {
     static CallState& of(kestrano::CallContext* call) { return *reinterpret_cast<ContextObject*>(call)->state; }
 
     // The operations of the table, each traced as `op`.
-    void trace(std::string op);
+    void trace(const TracedOp& op);
     // Traces an operation that is not part of a description; it must not come between one and its transfer.
-    void begin(std::string op);
+    void begin(const TracedOp& op);
     void violation(const std::string& what);  // attributed to the operation traced last
     ParamStorage* param(int32_t index);       // null (and reported) for an index outside the parameter list
     // GetParamData (destination set) or SetParamData (source set) with the description built so far.
@@ -93,6 +103,8 @@ struct CallState {
     const CommandSpec& command;
     std::vector<Arg>& args;
     CopyPolicy policy;
+    bool tracing;                  // whether the outcome gets the trace as text
+    std::vector<TracedOp> ops;
     ContextObject object;
     Description description;
     std::vector<ParamStorage> params;

@@ -65,9 +65,10 @@ struct Host::Impl {
     kestrano::Plugin* plugin = nullptr;
     Registry registry;
     CopyPolicy policy = CopyPolicy::Checked;
+    bool tracing = true;
 
     CallOutcome run(const CommandSpec& command, std::vector<Arg>& args) {
-        CallState state(command, args, policy);
+        CallState state(command, args, policy, tracing);
         return state.run();
     }
 };
@@ -133,6 +134,10 @@ void Host::setCopyPolicy(CopyPolicy policy) {
     impl_->policy = policy;
 }
 
+void Host::setTracing(bool tracing) {
+    impl_->tracing = tracing;
+}
+
 CallOutcome Host::call(const std::string& name, std::vector<Arg> args) {
     for (const CommandSpec& command : impl_->registry.commands())
         if (command.name == name && CallState::fits(command, args)) return impl_->run(command, args);
@@ -140,17 +145,23 @@ CallOutcome Host::call(const std::string& name, std::vector<Arg> args) {
 }
 
 CallOutcome Host::callOverload(const std::string& name, int overload, std::vector<Arg> args) {
+    const std::vector<CommandSpec>& commands = impl_->registry.commands();
     int seen = 0;
-    for (const CommandSpec& command : impl_->registry.commands()) {
-        if (command.name != name || ++seen != overload) continue;
-        if (CallState::fits(command, args)) return impl_->run(command, args);
-        // Storage of the wrong kind would only give the handler nonsense to read; the host refuses the call.
-        CallOutcome refused;
-        refused.violations.push_back(name + " overload " + std::to_string(overload) +
-                                     ": the arguments do not fit its parameters");
-        return refused;
-    }
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].name == name && ++seen == overload) return callRegistration(i, args);
     return CallOutcome{};
+}
+
+CallOutcome Host::callRegistration(std::size_t index, std::vector<Arg>& args) {
+    const std::vector<CommandSpec>& commands = impl_->registry.commands();
+    if (index >= commands.size()) return CallOutcome{};
+    const CommandSpec& command = commands[index];
+    if (CallState::fits(command, args)) return impl_->run(command, args);
+    // Storage of the wrong kind would only give the handler nonsense to read; the host refuses the call.
+    CallOutcome refused;
+    refused.violations.push_back(command.name + " (registration " + std::to_string(index + 1) +
+                                 "): the arguments do not fit its parameters");
+    return refused;
 }
 
 }  // namespace refhost

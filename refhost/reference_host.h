@@ -77,7 +77,9 @@ private:
 class Arg {
 public:
     static Arg integer(int32_t value);
-    static Arg real(double value);
+    // A float value with the whole precision the host hands over (an 80-bit x87 value on x86): the plugin
+    // must round it to a 32-bit float once, not through a double.
+    static Arg real(kestrano::HostFloat value);
     // A string value; its storage holds exactly the text (capacity = its length).
     static Arg text(std::string value);
     static Arg intVar(int32_t& variable);
@@ -95,7 +97,7 @@ private:
     friend struct CallState;
     Kind kind_ = Kind::Int;
     int32_t intValue_ = 0;
-    double floatValue_ = 0;
+    kestrano::HostFloat floatValue_ = 0;
     std::string textValue_;
     std::size_t capacity_ = 0;
     int32_t* intVar_ = nullptr;
@@ -112,6 +114,7 @@ struct CallOutcome {
     std::optional<std::string> stringResult;    // set by SetStringResult
     std::vector<std::string> violations;        // transfers past storage, broken description protocol, ...
     std::vector<std::string> trace;             // every call-context operation, e.g. "GetIntParam(2)"
+    int writes = 0;                             // SetParamData calls: what reached the caller's variables
 };
 
 // How the host copies described data. Checked: it copies what fits the parameter and reports the rest as
@@ -139,11 +142,15 @@ public:
 
     const Registry& registry() const;
     void setCopyPolicy(CopyPolicy policy);
+    // Whether outcomes carry the trace as text (the default); violations name their operation either way.
+    void setTracing(bool tracing);
 
     // Calls the registration of `name` whose parameter list fits the arguments' kinds.
     CallOutcome call(const std::string& name, std::vector<Arg> args);
     // Calls the `overload`th registration (1-based, in registration order) of `name`.
     CallOutcome callOverload(const std::string& name, int overload, std::vector<Arg> args);
+    // Calls the registration at `index` (0-based, in registration order) with `args`, which must fit it.
+    CallOutcome callRegistration(std::size_t index, std::vector<Arg>& args);
 
     struct Impl;
 

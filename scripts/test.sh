@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both targets and runs every test: the native build, then the 32-bit
-# Windows DLL and its tests under Wine on Mesa's software GL. Ends with one line: "N passed, M failed".
+# Installs what is missing, builds both targets and runs every test: the native build, the in-process tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then the 32-bit Windows DLL and its tests
+# under Wine on Mesa's software GL. Ends with one line: "N passed, M failed".
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
 source scripts/display.sh
 export MESA_SHADER_CACHE_DISABLE=true
 
-rm -rf build/native/test-results build/win32/test-results
+rm -rf build/native/test-results build/sanitize/test-results build/win32/test-results
 status=0
-for preset in native win32; do
+for preset in native sanitize win32; do
   echo "== $preset: build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
@@ -32,5 +33,6 @@ grep -m1 "ERROR SUMMARY" build/native/valgrind.log || true
 echo "== fuzz: 60 s of calls"
 scripts/fuzz.sh 60 || { echo "fuzz: FAILED"; status=1; }
 
-KESTRANO_PROGRAM_FAILED=$status python3 scripts/summarise_results.py build/native/test-results build/win32/test-results || status=1
+KESTRANO_PROGRAM_FAILED=$status python3 scripts/summarise_results.py build/native/test-results \
+  build/sanitize/test-results build/win32/test-results || status=1
 exit $status

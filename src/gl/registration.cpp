@@ -91,10 +91,10 @@ namespace {
 // Every row is filled: a table one row short would leave a zeroed row at its end.
 constexpr bool everyRowFilled() {
     for (const CommandRow& row : kCommands)
-        if (row.name == nullptr || row.handler == nullptr) return false;
+        if (row.name == nullptr) return false;
     return true;
 }
-static_assert(everyRowFilled(), "a command row without a name or handler");
+static_assert(everyRowFilled(), "fewer command rows than kCommandCount");
 
 constexpr char kLineFeed[] = "\n";
 

@@ -7,10 +7,12 @@ namespace kestrano {
 namespace platform {
 
 char* withPlatformSeparators(const char* name) {
-    const std::size_t length = std::strlen(name);
-    char* copy = static_cast<char*>(std::malloc(length + 1));
+    const std::size_t size = std::strlen(name) + 1;
+    char* copy = static_cast<char*>(std::malloc(size));
     if (copy == nullptr) return nullptr;
-    for (std::size_t i = 0; i <= length; ++i) copy[i] = name[i] == kForeignPathSeparator ? kPathSeparator : name[i];
+    std::memcpy(copy, name, size);
+    for (char* at = std::strchr(copy, kForeignPathSeparator); at != nullptr; at = std::strchr(at + 1, kForeignPathSeparator))
+        *at = kPathSeparator;
     return copy;
 }
 

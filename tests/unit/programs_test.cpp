@@ -227,6 +227,24 @@ TEST_F(ProgramCommands, GetAttachedShadersWritesNoMoreThanGlHasRoomForWhenGlOver
     EXPECT_EQ((std::vector<int32_t>{61, 62, U, U, U}), shaders);
 }
 
+// A count no block can serve stops the command as every allocation failure does: no GL call with the block,
+// nothing written, no result.
+TEST_F(ProgramCommands, GetAttachedShadersOfACountNoMemoryServesDoesNothingMore) {
+    FakeGl::instance().on("glIsProgram", [](const FakeCall&) { return 1; });
+    FakeGl::instance().on("glGetProgramiv", [](const FakeCall& c) {
+        *c.pointer<int32_t>(2) = INT32_MAX;
+        return 0;
+    });
+    install();
+    std::vector<int32_t> shaders(3, kUntouched);
+    const CallOutcome outcome = call("GetAttachedShaders", {Arg::integer(3), Arg::intArray(shaders, {3})});
+
+    EXPECT_TRUE(FakeGl::instance().callsTo("glGetAttachedShaders").empty());
+    EXPECT_FALSE(outcome.intResult.has_value());
+    EXPECT_EQ((std::vector<int32_t>{U, U, U}), shaders);
+    EXPECT_EQ((Trace{"GetIntParam(2)"}), outcome.trace);
+}
+
 TEST_F(ProgramCommands, GetAttachedShadersOfANameThatIsNoProgramAnswersZeroAndAsksGlNothingMore) {
     AttachedFake{5, {31, 17}}.install();
     install();

@@ -457,14 +457,22 @@ TEST_F(ShaderCommands, SetShaderPathEntersADirectoryWrittenWithEitherSeparator) 
     }
 }
 
+// Among them paths longer than the system takes, written with either separator: the one the platform does
+// not use is turned in a copy, which must hold every byte of the path and its zero.
 TEST_F(ShaderCommands, SetShaderPathLeavesTheCurrentDirectoryWhereItCannotEnter) {
     ScratchDirectory files;
     const fs::path file = files.write("plain.txt", "not a directory");
     CurrentDirectoryGuard restore;
     fs::current_path(files.path());
-    for (const std::string& path : {(files.path() / "missing").string(), file.string(), std::string("")}) {
+    std::string longForward, longBackward;
+    for (int i = 0; i < 2500; ++i) longForward += "d/", longBackward += "d\\";
+    for (const std::string& path : {(files.path() / "missing").string(), file.string(), std::string(""), longForward,
+                                    longBackward, longBackward.substr(0, 4095), longBackward.substr(0, 4096)}) {
         call("SetShaderPath", {Arg::text(path)});
-        EXPECT_TRUE(fs::equivalent(files.path(), fs::current_path())) << path;
+        EXPECT_TRUE(fs::equivalent(files.path(), fs::current_path())) << path.size();
+        const CallOutcome outcome = call("LoadShaderSource", {Arg::integer(5), Arg::text(path + "x.glsl")});
+        ASSERT_TRUE(outcome.intResult.has_value()) << path.size();
+        EXPECT_EQ(0, *outcome.intResult) << path.size();
     }
 }
 

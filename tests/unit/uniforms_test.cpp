@@ -2,6 +2,7 @@
 // parameters are read, and what reaches the caller when GL writes as much as it ever does.
 #include <climits>
 #include <cstring>
+#include <limits>
 
 #include "unit/fake_gl_commands.h"
 
@@ -305,6 +306,27 @@ TEST_F(UniformCommands, SettersReadValuesFromTheLastAndGiveThemToGlInOrder) {
          {"GetIntParam(1)", "GetIntParam(2)", "GetIntParam(3)", "GetIntParam(4)", "GetIntParam(5)"},
          {-1, 4, -3, 2, -1}},
     });
+}
+
+// The host hands a float over in its whole precision (80 bits on x86). 1 + 2^-24 + 2^-60 lies just above the
+// halfway point between the floats 1 and 1 + 2^-23, so it rounds up; through a double it would first lose
+// the 2^-60, land exactly halfway, and round to the even 1.
+TEST_F(UniformCommands, FloatsRoundOnceFromTheHostsWholePrecision) {
+    if (std::numeric_limits<kestrano::HostFloat>::digits <= std::numeric_limits<double>::digits)
+        GTEST_SKIP() << "this compiler's long double is no wider than a double";
+    const kestrano::HostFloat justAboveHalfway = 1.0L + 0x1p-24L + 0x1p-60L;
+    ASSERT_EQ(1.0f, static_cast<float>(static_cast<double>(justAboveHalfway)));
+    install();
+    call("glUniform1f", {Arg::integer(2), Arg::real(justAboveHalfway)});
+    call("glVertexAttrib1f", {Arg::integer(1), Arg::real(justAboveHalfway)});
+
+    const float roundedOnce = 1.0f + 0x1p-23f;
+    const auto uniform = FakeGl::instance().callsTo("glUniform1f");
+    const auto attrib = FakeGl::instance().callsTo("glVertexAttrib1f");
+    ASSERT_EQ(1u, uniform.size());
+    ASSERT_EQ(1u, attrib.size());
+    EXPECT_EQ((std::vector<double>{2, roundedOnce}), numbers(uniform[0]));
+    EXPECT_EQ((std::vector<double>{1, roundedOnce}), numbers(attrib[0]));
 }
 
 // ---------------------------------------------------------------------------------------------------------
