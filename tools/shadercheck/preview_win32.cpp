@@ -118,6 +118,15 @@ private:
             SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         }
         auto* self = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        // Windows keeps a window wide enough for its title bar's buttons; a small --size is honoured all the
+        // same, down to one pixel of client area.
+        if (message == WM_GETMINMAXINFO) {
+            RECT smallest = {0, 0, 1, 1};
+            AdjustWindowRect(&smallest, kWindowStyle, FALSE);
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {smallest.right - smallest.left, smallest.bottom - smallest.top};
+            return 0;
+        }
         // The window stays until the preview ends; closing it only says so.
         if (self != nullptr && (message == WM_CLOSE || (message == WM_KEYDOWN && wParam == VK_ESCAPE))) {
             self->open_ = false;
