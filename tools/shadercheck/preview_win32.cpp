@@ -230,10 +230,6 @@ public:
         return lastWorks_ ? 0 : 1;
     }
 
-    ~Preview() {
-        if (shown_) releaseProgram(commands_, *shown_);
-    }
-
 private:
     // Loads the pair through the plugin and prints its report. A pair that works replaces the one on screen;
     // one that does not leaves it there. At the start, a setting the program cannot take is a usage error,
@@ -250,7 +246,7 @@ private:
         status_ = statusOf(report);
         lastWorks_ = programWorks(report);
         updateTitle();
-        if (!options_.json) std::cout << "== " << clockTime() << (atStart ? " loaded" : " reloaded") << "\n";
+        note(atStart ? "loaded" : "reloaded");
         printReport(std::cout, options_.json, plugin_, report, std::string());
         if (!lastWorks_) {
             releaseProgram(commands_, report);
@@ -302,8 +298,10 @@ private:
         window_.setTitle(title);
     }
 
+    // A time-stamped line between the reports; with --json it goes to the error stream, so that standard
+    // output holds only the reports' documents.
     void note(const std::string& text) {
-        std::cout << "== " << clockTime() << " " << text << "\n" << std::flush;
+        (options_.json ? std::cerr : std::cout) << "== " << clockTime() << " " << text << "\n" << std::flush;
     }
 
     void finish(int frames) {
@@ -311,9 +309,8 @@ private:
             if (lastFrame_.width == 0) throw UsageError("the window drew no frame: '" + options_.png + "' not written");
             writePng(lastFrame_, options_.png);
         }
-        if (options_.json) return;
-        if (!options_.png.empty()) std::cout << "frame    " << options_.png << "\n";
-        std::cout << "== " << clockTime() << " closed after " << frames << " frames\n";
+        if (!options_.png.empty() && !options_.json) std::cout << "frame    " << options_.png << "\n";
+        note("closed after " + std::to_string(frames) + " frames");
     }
 
     refhost::Host& host_;
