@@ -31,7 +31,6 @@ TexturePicture readTexturePicture(const TextureSetting& setting);
 // The textures of one GL context: picture i on texture unit i.
 class Textures {
 public:
-    Textures() = default;
     explicit Textures(std::vector<TexturePicture> pictures) : pictures_(std::move(pictures)) {}
 
     // Makes the GL textures on the current context, linearly filtered and repeated past their edges.
