@@ -1,89 +1,16 @@
 // shadercheck as its users run it: a separate process, its exit status, its messages and the picture it
 // draws, with the built plugin and the project's example shaders.
 #include <gtest/gtest.h>
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
+
+#include "tool_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status;
-    std::string output;  // standard output and standard error together
-};
-
-#if defined(_WIN32)
-constexpr const char* kTool = "shadercheck.exe";
-constexpr const char* kFailingPlugin = "failing_plugin.dll";
-#define popen _popen
-#define pclose _pclose
-#else
-constexpr const char* kTool = "shadercheck";
-constexpr const char* kFailingPlugin = "libfailing_plugin.so";
-#endif
-
-fs::path programDirectory() {
-    return fs::path(::testing::internal::GetArgvs()[0]).parent_path();
-}
-
-std::string example(const std::string& name) {
-    return (fs::path(KESTRANO_EXAMPLES_DIR) / name).string();
-}
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-ToolRun runTool(const std::string& arguments) {
-    std::string command = quoted((programDirectory() / kTool).string()) + " " + arguments + " 2>&1";
-#if defined(_WIN32)
-    command = "\"" + command + "\"";  // cmd.exe strips one pair of quotes around the whole line
-#endif
-    ToolRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0) run.output.append(buffer, got);
-    const int status = pclose(pipe);
-#if defined(_WIN32)
-    run.status = status;
-#else
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    return run;
-}
-
-std::string vertexShader() {
-    return quoted(example("fullscreen.vert"));
-}
-
-fs::path outputFile(const std::string& name) {
-    return fs::temp_directory_path() / ("kestrano_shadercheck_" + name);
-}
-
-struct Png {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    const unsigned char* at(int x, int row) const { return &rgba[(static_cast<size_t>(row) * width + x) * 4]; }
-};
-
-Png readPng(const fs::path& path) {
-    Png png;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.string().c_str(), &png.width, &png.height, &channels, 4);
-    if (pixels != nullptr) {
-        png.rgba.assign(pixels, pixels + static_cast<size_t>(png.width) * png.height * 4);
-        stbi_image_free(pixels);
-    }
-    return png;
-}
+using namespace tool;
 
 TEST(Shadercheck, ReportsAGoodPairAndExitsWithZero) {
     const ToolRun run = runTool(vertexShader() + " " + quoted(example("plasma.frag")));
@@ -104,10 +31,10 @@ TEST(Shadercheck, JsonReportNamesTypesByTheirConstants) {
 
 TEST(Shadercheck, FailuresGiveTheirStatusAndOneClearLine) {
     const fs::path missingMain = outputFile("no_main.vert");
-    FILE* file = std::fopen(missingMain.string().c_str(), "wb");
-    ASSERT_NE(nullptr, file);
-    std::fputs("#version 110\nvoid notMain() { gl_Position = gl_Vertex; }\n", file);
-    std::fclose(file);
+    writeText(missingMain, "#version 110\nvoid notMain() { gl_Position = gl_Vertex; }\n");
+    const std::string textured = vertexShader() + " " + quoted(example("textured.frag")) + " --png " +
+                                 quoted(outputFile("bad.png").string());
+    const std::string picture = quoted(example("picture.png"));
     struct Case {
         const char* what;
         std::string arguments;
@@ -130,6 +57,24 @@ TEST(Shadercheck, FailuresGiveTheirStatusAndOneClearLine) {
         {"plugin that cannot prepare", vertexShader() + " " + quoted(example("gradient.frag")) + " --plugin " +
                                            quoted((programDirectory() / kFailingPlugin).string()), 2,
          "the plugin cannot work here: No shading language on this test context. It never prepares !"},
+        {"--texture without a file", textured + " --texture picture", 2, "--texture wants NAME=FILE.png"},
+        {"--texture of a missing file", textured + " --texture picture=" + quoted(example("no_such.png")), 2,
+         "no_such.png' is not a readable PNG"},
+        {"--texture of a file that is no PNG", textured + " --texture picture=" + vertexShader(), 2,
+         "fullscreen.vert' is not a readable PNG"},
+        {"--texture of no uniform", textured + " --texture nothing=" + picture, 2,
+         "--texture nothing: the program has no active uniform of that name"},
+        {"--texture of a float", textured + " --texture time=" + picture, 2,
+         "--texture time: uniform 'time' is a GL_FLOAT, not a GL_SAMPLER_2D"},
+        {"--texture twice for one sampler", textured + " --texture picture=" + picture + " --texture picture=" +
+                                                picture, 2, "--texture picture is given twice"},
+        {"--frames without --window", textured + " --frames 3", 2, "--frames counts the frames of --window"},
+#if defined(_WIN32)
+        {"--texture of no uniform, in the window", textured + " --window --frames 1 --texture nothing=" + picture, 2,
+         "--texture nothing: the program has no active uniform of that name"},
+#else
+        {"--window on Linux", textured + " --window", 2, "--window opens a Win32 window"},
+#endif
     };
     for (const Case& c : cases) {
         const ToolRun run = runTool(c.arguments);
@@ -182,6 +127,46 @@ TEST(Shadercheck, DrawsThePlasmaWithTheTimeAndResolutionItWasGiven) {
         EXPECT_NEAR((0.5 + 0.5 * std::sin(value + 4.188)) * 255.0, pixel[2], 3.0) << x << "," << row;
     }
     fs::remove(png);
+}
+
+// Each quadrant of the frame shows the texel of the picture that sits there, the picture upright; a second
+// texture, on the next unit, tints the first through its own sampler.
+TEST(Shadercheck, GivesEachSamplerItsPictureOnItsOwnUnit) {
+    const fs::path fragment = outputFile("two_samplers.frag");
+    const fs::path picturePng = outputFile("two_by_two.png"), tintPng = outputFile("tint.png");
+    const fs::path frame = outputFile("two_samplers.png");
+    writeText(fragment, "#version 110\n"
+                        "uniform sampler2D picture;\n"
+                        "uniform sampler2D tint;\n"
+                        "varying vec2 uv;\n"
+                        "void main() { gl_FragColor = texture2D(picture, uv) * texture2D(tint, vec2(0.5)); }\n");
+    // Top row first: red, green / blue, white.
+    writePng(picturePng, 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+    writePng(tintPng, 1, 1, {255, 128, 255, 255});
+    fs::remove(frame);
+    const ToolRun run = runTool(vertexShader() + " " + quoted(fragment.string()) + " --png " +
+                                quoted(frame.string()) + " --size 66x66 --texture picture=" +
+                                quoted(picturePng.string()) + " --texture tint=" + quoted(tintPng.string()));
+    ASSERT_EQ(0, run.status) << run.output;
+    const Png image = readPng(frame);
+    ASSERT_EQ(66, image.width);
+    ASSERT_EQ(66, image.height);
+    struct Quadrant {
+        const char* where;
+        int x, row;
+        unsigned char rgb[3];
+    } quadrants[] = {
+        {"top left", 16, 16, {255, 0, 0}},
+        {"top right", 49, 16, {0, 128, 0}},
+        {"bottom left", 16, 49, {0, 0, 255}},
+        {"bottom right", 49, 49, {255, 128, 255}},
+    };
+    // In a frame of 66 pixels, the centres of pixels 16 and 49 fall on the texels' centres (1/4 and 3/4), where
+    // linear filtering takes nothing from a neighbour.
+    for (const Quadrant& q : quadrants)
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(q.rgb[channel], image.at(q.x, q.row)[channel], 1.0) << q.where << ", channel " << channel;
+    for (const fs::path& path : {fragment, picturePng, tintPng, frame}) fs::remove(path);
 }
 
 }  // namespace

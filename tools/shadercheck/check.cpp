@@ -1,6 +1,7 @@
 #include "check.h"
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace shadercheck {
@@ -26,8 +27,10 @@ StageReport compileStage(Commands& commands, const char* createCommand, const st
     StageReport stage;
     stage.file = file;
     stage.shader = commands.runInt(createCommand);
-    if (commands.runInt("LoadShaderSource", {Arg::integer(stage.shader), Arg::text(file)}) == 0)
+    if (commands.runInt("LoadShaderSource", {Arg::integer(stage.shader), Arg::text(file)}) == 0) {
+        commands.run("glDeleteShader", {Arg::integer(stage.shader)});
         throw std::runtime_error("cannot read shader file '" + file + "' (missing, empty or not a file)");
+    }
     commands.run("glCompileShader", {Arg::integer(stage.shader)});
     stage.compiled = queryInt(commands, "glGetShaderiv", stage.shader, kCompileStatus) == 1;
     stage.log = commands.runString("GetShaderInfoLog", {Arg::integer(stage.shader)});
@@ -82,7 +85,12 @@ std::string Commands::constantName(int32_t value, const std::string& prefix) con
 ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const std::string& fragmentFile) {
     ProgramReport report;
     report.vertex = compileStage(commands, "CreateVertexShader", vertexFile);
-    report.fragment = compileStage(commands, "CreateFragmentShader", fragmentFile);
+    try {
+        report.fragment = compileStage(commands, "CreateFragmentShader", fragmentFile);
+    } catch (const std::runtime_error&) {
+        commands.run("glDeleteShader", {Arg::integer(report.vertex.shader)});
+        throw;
+    }
     report.program = commands.runInt("glCreateProgram");
     commands.run("glAttachShader", {Arg::integer(report.program), Arg::integer(report.vertex.shader)});
     commands.run("glAttachShader", {Arg::integer(report.program), Arg::integer(report.fragment.shader)});
@@ -100,6 +108,27 @@ ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, co
     report.attributes =
         listActive(commands, report.program, kActiveAttributes, "glGetActiveAttrib", "glGetAttribLocation");
     return report;
+}
+
+bool programWorks(const ProgramReport& report) {
+    return report.vertex.compiled && report.fragment.compiled && report.linked;
+}
+
+void releaseProgram(Commands& commands, const ProgramReport& report) {
+    commands.run("glDeleteProgram", {Arg::integer(report.program)});
+    commands.run("glDeleteShader", {Arg::integer(report.vertex.shader)});
+    commands.run("glDeleteShader", {Arg::integer(report.fragment.shader)});
+}
+
+// The host's buffer is filled with zeros first, since the plugin writes no terminating zero.
+std::string pluginErrorText(refhost::Host& host) {
+    char text[1024] = {};
+    host.getErrorText(text);
+    std::string message(text, strnlen(text, sizeof(text) - 1));
+    while (!message.empty() && message.front() == '\n') message.erase(0, 1);
+    for (char& c : message)
+        if (c == '\n') c = ' ';
+    return message;
 }
 
 }  // namespace shadercheck

@@ -51,7 +51,16 @@ private:
     refhost::Host& host_;
 };
 
-// Loads, compiles and links the pair, then lists the program's active uniforms and attributes.
+// Loads, compiles and links the pair, then lists the program's active uniforms and attributes. Throws
+// std::runtime_error, leaving no shader behind, when a file cannot be read.
 ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const std::string& fragmentFile);
+
+bool programWorks(const ProgramReport& report);
+
+// Deletes the program and its two shaders through the plugin.
+void releaseProgram(Commands& commands, const ProgramReport& report);
+
+// The plugin's own error text after a failed Prepare, on one line.
+std::string pluginErrorText(refhost::Host& host);
 
 }  // namespace shadercheck

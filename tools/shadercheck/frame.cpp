@@ -5,13 +5,13 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-#else
-#include <EGL/egl.h>
 #endif
 #include <GL/gl.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+
+#include "context_functions.h"
 
 #ifndef APIENTRY
 #define APIENTRY
@@ -20,7 +20,6 @@
 namespace shadercheck {
 namespace {
 
-// Framebuffer objects came after OpenGL 1.1, so the host fetches them from the context like any extension.
 constexpr GLenum kFramebuffer = 0x8D40, kRenderbuffer = 0x8D41, kColorAttachment0 = 0x8CE0,
                  kFramebufferComplete = 0x8CD5, kRgba8 = 0x8058;
 
@@ -36,35 +35,30 @@ struct FramebufferFunctions {
     GLenum(APIENTRY* checkFramebufferStatus)(GLenum);
 };
 
-void* contextFunction(const char* name) {
-#if defined(_WIN32)
-    return reinterpret_cast<void*>(wglGetProcAddress(name));
-#else
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
-#endif
-}
-
-template <typename T>
-void fetch(T& field, const char* name) {
-    field = reinterpret_cast<T>(contextFunction(name));
-    if (field == nullptr) throw std::runtime_error(std::string("the GL context lacks ") + name);
-}
-
 FramebufferFunctions fetchFramebufferFunctions() {
     FramebufferFunctions f{};
-    fetch(f.genFramebuffers, "glGenFramebuffers");
-    fetch(f.bindFramebuffer, "glBindFramebuffer");
-    fetch(f.deleteFramebuffers, "glDeleteFramebuffers");
-    fetch(f.genRenderbuffers, "glGenRenderbuffers");
-    fetch(f.bindRenderbuffer, "glBindRenderbuffer");
-    fetch(f.deleteRenderbuffers, "glDeleteRenderbuffers");
-    fetch(f.renderbufferStorage, "glRenderbufferStorage");
-    fetch(f.framebufferRenderbuffer, "glFramebufferRenderbuffer");
-    fetch(f.checkFramebufferStatus, "glCheckFramebufferStatus");
+    fetchContextFunction(f.genFramebuffers, "glGenFramebuffers");
+    fetchContextFunction(f.bindFramebuffer, "glBindFramebuffer");
+    fetchContextFunction(f.deleteFramebuffers, "glDeleteFramebuffers");
+    fetchContextFunction(f.genRenderbuffers, "glGenRenderbuffers");
+    fetchContextFunction(f.bindRenderbuffer, "glBindRenderbuffer");
+    fetchContextFunction(f.deleteRenderbuffers, "glDeleteRenderbuffers");
+    fetchContextFunction(f.renderbufferStorage, "glRenderbufferStorage");
+    fetchContextFunction(f.framebufferRenderbuffer, "glFramebufferRenderbuffer");
+    fetchContextFunction(f.checkFramebufferStatus, "glCheckFramebufferStatus");
     return f;
 }
 
-void drawQuad() {
+}  // namespace
+
+void clearFrame(int width, int height) {
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void drawFullScreenQuad(int width, int height) {
+    clearFrame(width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -77,9 +71,22 @@ void drawQuad() {
     glEnd();
 }
 
-}  // namespace
+Image readFrame(int width, int height) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL's rows start at the bottom; PNG rows at the top.
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(image.rgba.begin() + y * row, image.rgba.begin() + (y + 1) * row,
+                         image.rgba.begin() + (height - 1 - y) * row);
+    return image;
+}
 
-Image drawFullScreenQuad(int width, int height) {
+Image drawOffscreen(int width, int height) {
     const FramebufferFunctions f = fetchFramebufferFunctions();
     GLuint framebuffer = 0, colour = 0;
     f.genFramebuffers(1, &framebuffer);
@@ -92,26 +99,14 @@ Image drawFullScreenQuad(int width, int height) {
 
     Image image;
     if (complete) {
-        glViewport(0, 0, width, height);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawQuad();
-        image.width = width;
-        image.height = height;
-        image.rgba.resize(static_cast<size_t>(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        drawFullScreenQuad(width, height);
+        image = readFrame(width, height);
     }
     f.bindFramebuffer(kFramebuffer, 0);
     f.deleteRenderbuffers(1, &colour);
     f.deleteFramebuffers(1, &framebuffer);
     if (!complete) throw std::runtime_error("the GL context cannot give a " + std::to_string(width) + "x" +
                                             std::to_string(height) + " offscreen framebuffer");
-    // GL's rows start at the bottom; PNG rows at the top.
-    const size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height / 2; ++y)
-        std::swap_ranges(image.rgba.begin() + y * row, image.rgba.begin() + (y + 1) * row,
-                         image.rgba.begin() + (height - 1 - y) * row);
     return image;
 }
 

@@ -1,5 +1,5 @@
-// The host's side of a preview: one frame of a full-screen quad drawn with the program in use, into an
-// offscreen framebuffer, read back and written as a PNG.
+// The host's side of a preview: a full-screen quad drawn with the program in use, into the window or into
+// an offscreen framebuffer, read back and written as a PNG.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,18 @@ struct Image {
     std::vector<uint8_t> rgba;  // top row first
 };
 
-// Draws with whatever program is current. Throws std::runtime_error when the context cannot give an
-// offscreen framebuffer of that size.
-Image drawFullScreenQuad(int width, int height);
+// Clears the current framebuffer's width x height area to black.
+void clearFrame(int width, int height);
+
+// Clears, then draws the quad over the whole width x height area with whatever program is current.
+void drawFullScreenQuad(int width, int height);
+
+// The current read buffer's width x height area.
+Image readFrame(int width, int height);
+
+// One frame drawn into an offscreen framebuffer of that size. Throws std::runtime_error when the context
+// cannot give one.
+Image drawOffscreen(int width, int height);
 
 // Throws std::runtime_error when the file cannot be written.
 void writePng(const Image& image, const std::string& path);

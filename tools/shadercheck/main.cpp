@@ -1,25 +1,24 @@
 // shadercheck: compiles and links a vertex and a fragment shader through the plugin, exactly as a host
 // program would with the plugin's commands, lists the program's active uniforms and attributes, and can
-// draw one frame of it to a PNG.
+// draw one frame of it to a PNG, or keep drawing it in a window that follows the files as they are saved.
 //
-// Exit status: 0 when both stages compile and the program links, 1 when not, 2 for usage and file errors
-// and for a plugin that cannot be loaded or prepared.
+// Exit status: 0 when both stages compile and the program links (with --window: the last pair loaded), 1
+// when not, 2 for usage and file errors and for a plugin that cannot be loaded or prepared.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-#include <GL/gl.h>
-
 #include "check.h"
 #include "frame.h"
+#include "options.h"
+#include "preview.h"
 #include "reference_host.h"
 #include "report.h"
+#include "texture.h"
 #include "uniform_values.h"
 
 namespace shadercheck {
@@ -27,21 +26,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: shadercheck VERTEX FRAGMENT [--png FILE] [--size WxH] [--time SECONDS] [--set NAME=V0,V1,...]...\n"
-    "                   [--json] [--plugin LIBRARY]\n";
-
-// A problem with the command line, the files or the plugin: one line, exit status 2.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-struct Options {
-    std::string vertex;
-    std::string fragment;
-    std::string png;
-    std::string plugin;
-    bool json = false;
-    FrameInputs frame;
-};
+    "                   [--texture NAME=FILE.png]... [--window [--frames N]] [--json] [--plugin LIBRARY]\n";
 
 std::string valueOf(int argc, char** argv, int& i) {
     if (i + 1 >= argc) throw UsageError(std::string(argv[i]) + " needs a value");
@@ -58,6 +43,26 @@ void parseSize(const std::string& text, FrameInputs& frame) {
     frame.height = height;
 }
 
+int parseFrames(const std::string& text) {
+    char* end = nullptr;
+    const long frames = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || frames < 1 || frames > 1000000000)
+        throw UsageError("--frames wants a whole number of frames, at least 1, got '" + text + "'");
+    return static_cast<int>(frames);
+}
+
+void addTexture(const std::string& text, Options& options) {
+    TextureSetting texture;
+    try {
+        texture = parseTextureSetting(text);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
+    for (const TextureSetting& earlier : options.textures)
+        if (earlier.sampler == texture.sampler) throw UsageError("--texture " + texture.sampler + " is given twice");
+    options.textures.push_back(texture);
+}
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     std::vector<std::string> files;
@@ -65,9 +70,14 @@ Options parseOptions(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--png") options.png = valueOf(argc, argv, i);
         else if (arg == "--size") parseSize(valueOf(argc, argv, i), options.frame);
-        else if (arg == "--time") options.frame.time = std::atof(valueOf(argc, argv, i).c_str());
-        else if (arg == "--json") options.json = true;
+        else if (arg == "--time") {
+            options.frame.time = std::atof(valueOf(argc, argv, i).c_str());
+            options.fixedTime = true;
+        } else if (arg == "--json") options.json = true;
         else if (arg == "--plugin") options.plugin = valueOf(argc, argv, i);
+        else if (arg == "--window") options.window = true;
+        else if (arg == "--frames") options.frames = parseFrames(valueOf(argc, argv, i));
+        else if (arg == "--texture") addTexture(valueOf(argc, argv, i), options);
         else if (arg == "--set") {
             try {
                 options.frame.settings.push_back(parseSetting(valueOf(argc, argv, i)));
@@ -84,46 +94,54 @@ Options parseOptions(int argc, char** argv) {
         }
     }
     if (files.size() != 2) throw UsageError("give a vertex and a fragment shader file");
+#if !defined(_WIN32)
+    if (options.window) throw UsageError("--window opens a Win32 window: it is a feature of shadercheck.exe");
+#endif
+    if (options.frames != 0 && !options.window) throw UsageError("--frames counts the frames of --window");
     options.vertex = files[0];
     options.fragment = files[1];
     if (options.plugin.empty()) options.plugin = refhost::pluginLibraryPath();
     return options;
 }
 
-PluginFacts describePlugin(const std::string& library, const refhost::Registry& registry) {
-    PluginFacts facts;
-    facts.library = library;
-    std::set<std::string> names;
-    for (const refhost::RegistryEvent& event : registry.events()) {
-        if (event.op == refhost::RegistryOp::AddStringConstant) ++facts.stringConstants;
-        if (event.op == refhost::RegistryOp::AddIntConstant) ++facts.intConstants;
+std::vector<TexturePicture> readPictures(const std::vector<TextureSetting>& textures) {
+    std::vector<TexturePicture> pictures;
+    for (const TextureSetting& texture : textures) {
+        try {
+            pictures.push_back(readTexturePicture(texture));
+        } catch (const std::invalid_argument& e) {
+            throw UsageError(e.what());
+        }
     }
-    for (const refhost::CommandSpec& command : registry.commands()) names.insert(command.name);
-    facts.commands = static_cast<int>(registry.commands().size());
-    facts.commandNames = static_cast<int>(names.size());
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    facts.renderer = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
-    return facts;
+    return pictures;
 }
 
-// The plugin's own error text after a failed Prepare: the host's buffer is filled with zeros first, since
-// the plugin writes no terminating zero.
-std::string pluginErrorText(refhost::Host& host) {
-    char text[1024] = {};
-    host.getErrorText(text);
-    std::string message(text, strnlen(text, sizeof(text) - 1));
-    while (!message.empty() && message.front() == '\n') message.erase(0, 1);
-    for (char& c : message)
-        if (c == '\n') c = ' ';
-    return message;
+// Sets the program's uniforms and samplers and draws it offscreen; a setting the program cannot take is a
+// usage error.
+Image drawFrame(Commands& commands, const ProgramReport& report, const Options& options,
+                const std::vector<TexturePicture>& pictures) {
+    commands.run("glUseProgram", {refhost::Arg::integer(report.program)});
+    try {
+        applyUniforms(commands, report, options.frame);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
+    Textures textures(pictures);
+    textures.upload();
+    const std::vector<std::string> problems = textures.setSamplers(commands, report);
+    if (!problems.empty()) throw UsageError(problems.front());
+    return drawOffscreen(options.frame.width, options.frame.height);
 }
 
 int run(const Options& options) {
+    const std::vector<TexturePicture> pictures = readPictures(options.textures);
     std::string error;
     std::unique_ptr<refhost::Host> host = refhost::Host::load(options.plugin, &error);
     if (!host) throw UsageError("cannot load the plugin '" + options.plugin + "': " + error);
     host->registerCommands();
+#if defined(_WIN32)
+    if (options.window) return runPreview(*host, options, pictures);
+#endif
     std::unique_ptr<refhost::HeadlessGlContext> context = refhost::HeadlessGlContext::create(&error);
     if (!context) throw UsageError("cannot create a GL context: " + error);
     if (!host->prepare()) throw UsageError("the plugin cannot work here: " + pluginErrorText(*host));
@@ -136,19 +154,9 @@ int run(const Options& options) {
     } catch (const std::runtime_error& e) {
         throw UsageError(e.what());
     }
-    const bool good = report.vertex.compiled && report.fragment.compiled && report.linked;
-    if (good && !options.png.empty()) {
-        commands.run("glUseProgram", {refhost::Arg::integer(report.program)});
-        try {
-            applyUniforms(commands, report, options.frame);
-        } catch (const std::invalid_argument& e) {
-            throw UsageError(e.what());
-        }
-        writePng(drawFullScreenQuad(options.frame.width, options.frame.height), options.png);
-    }
-    const std::string png = good ? options.png : std::string();
-    if (options.json) printJson(std::cout, plugin, report, png);
-    else printText(std::cout, plugin, report, png);
+    const bool good = programWorks(report);
+    if (good && !options.png.empty()) writePng(drawFrame(commands, report, options, pictures), options.png);
+    printReport(std::cout, options.json, plugin, report, good ? options.png : std::string());
     return good ? 0 : 1;
 }
 

@@ -4,6 +4,12 @@
 #include <cstdio>
 #include <iomanip>
 #include <ostream>
+#include <set>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+#include <GL/gl.h>
 
 namespace shadercheck {
 namespace {
@@ -71,8 +77,6 @@ void jsonVariables(std::ostream& out, const char* key, const std::vector<ActiveV
     out << (variables.empty() ? "]" : "\n  ]") << (last ? "\n" : ",\n");
 }
 
-}  // namespace
-
 void printText(std::ostream& out, const PluginFacts& plugin, const ProgramReport& report, const std::string& png) {
     out << "plugin   " << plugin.library << ": " << plugin.stringConstants << " string constant, "
         << plugin.intConstants << " integer constants, " << plugin.commands << " commands (" << plugin.commandNames
@@ -106,6 +110,31 @@ void printJson(std::ostream& out, const PluginFacts& plugin, const ProgramReport
     jsonVariables(out, "uniforms", report.uniforms, false);
     jsonVariables(out, "attributes", report.attributes, false);
     out << "  \"png\": " << (png.empty() ? "null" : jsonString(png)) << "\n}\n";
+}
+
+}  // namespace
+
+PluginFacts describePlugin(const std::string& library, const refhost::Registry& registry) {
+    PluginFacts facts;
+    facts.library = library;
+    std::set<std::string> names;
+    for (const refhost::RegistryEvent& event : registry.events()) {
+        if (event.op == refhost::RegistryOp::AddStringConstant) ++facts.stringConstants;
+        if (event.op == refhost::RegistryOp::AddIntConstant) ++facts.intConstants;
+    }
+    for (const refhost::CommandSpec& command : registry.commands()) names.insert(command.name);
+    facts.commands = static_cast<int>(registry.commands().size());
+    facts.commandNames = static_cast<int>(names.size());
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    facts.renderer = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
+    return facts;
+}
+
+void printReport(std::ostream& out, bool json, const PluginFacts& plugin, const ProgramReport& report,
+                 const std::string& png) {
+    if (json) printJson(out, plugin, report, png);
+    else printText(out, plugin, report, png);
 }
 
 }  // namespace shadercheck

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "check.h"
+#include "reference_host.h"
 
 namespace shadercheck {
 
@@ -17,7 +18,11 @@ struct PluginFacts {
     std::string renderer;
 };
 
-void printText(std::ostream& out, const PluginFacts& plugin, const ProgramReport& report, const std::string& png);
-void printJson(std::ostream& out, const PluginFacts& plugin, const ProgramReport& report, const std::string& png);
+// What the plugin registered, and the GL of the current context.
+PluginFacts describePlugin(const std::string& library, const refhost::Registry& registry);
+
+// `png` names the frame written, if any.
+void printReport(std::ostream& out, bool json, const PluginFacts& plugin, const ProgramReport& report,
+                 const std::string& png);
 
 }  // namespace shadercheck

@@ -49,15 +49,19 @@ bool sameUniform(const std::string& active, const std::string& wanted) {
     return bracket != std::string::npos && active.compare(0, bracket, wanted) == 0 && active.substr(bracket) == "[0]";
 }
 
+std::string setterProblem(const ActiveVariable& uniform, size_t valueCount, Setter* setter) {
+    if (!setterFor(uniform.type, setter))
+        return "uniform '" + uniform.name + "' has a type (" + uniform.typeName + ") that cannot be set here";
+    if (static_cast<int>(valueCount) != setter->components)
+        return "uniform '" + uniform.name + "' (" + uniform.typeName + ") takes " +
+               std::to_string(setter->components) + " value(s), not " + std::to_string(valueCount);
+    return std::string();
+}
+
 void setUniform(Commands& commands, const ActiveVariable& uniform, const std::vector<double>& values) {
     Setter setter;
-    if (!setterFor(uniform.type, &setter))
-        throw std::invalid_argument("uniform '" + uniform.name + "' has a type (" + uniform.typeName +
-                                    ") that cannot be set here");
-    if (static_cast<int>(values.size()) != setter.components)
-        throw std::invalid_argument("uniform '" + uniform.name + "' (" + uniform.typeName + ") takes " +
-                                    std::to_string(setter.components) + " value(s), not " +
-                                    std::to_string(values.size()));
+    const std::string problem = setterProblem(uniform, values.size(), &setter);
+    if (!problem.empty()) throw std::invalid_argument(problem);
     if (setter.kind == 'm') {
         std::vector<float> matrix(values.begin(), values.end());
         commands.run("glUniformMatrix4fv", {Arg::integer(uniform.location), Arg::integer(1), Arg::integer(0),
@@ -68,12 +72,6 @@ void setUniform(Commands& commands, const ActiveVariable& uniform, const std::ve
     for (double value : values)
         args.push_back(setter.kind == 'f' ? Arg::real(value) : Arg::integer(static_cast<int32_t>(value)));
     commands.run("glUniform" + std::to_string(setter.components) + setter.kind, std::move(args));
-}
-
-const ActiveVariable* findUniform(const ProgramReport& report, const std::string& name) {
-    for (const ActiveVariable& uniform : report.uniforms)
-        if (sameUniform(uniform.name, name)) return &uniform;
-    return nullptr;
 }
 
 // Shaders written for other tools name these differently; whichever the program has is set.
@@ -87,6 +85,13 @@ void applyConventional(Commands& commands, const ProgramReport& report, const Fr
     for (const char* name : {"time", "u_time", "iTime"})
         if (const ActiveVariable* uniform = findUniform(report, name))
             if (uniform->type == kFloat) setUniform(commands, *uniform, {inputs.time});
+    for (const char* name : {"mouse", "u_mouse", "iMouse"})
+        if (const ActiveVariable* uniform = findUniform(report, name))
+            if (uniform->type == kFloatVec2 || uniform->type == kFloatVec3 || uniform->type == kFloatVec4) {
+                std::vector<double> values{inputs.mouseX, inputs.mouseY, 0.0, 0.0};
+                values.resize(uniform->type == kFloatVec2 ? 2 : uniform->type == kFloatVec3 ? 3 : 4);
+                setUniform(commands, *uniform, values);
+            }
 }
 
 }  // namespace
@@ -110,13 +115,25 @@ UniformSetting parseSetting(const std::string& text) {
     return setting;
 }
 
+const ActiveVariable* findUniform(const ProgramReport& report, const std::string& name) {
+    for (const ActiveVariable& uniform : report.uniforms)
+        if (sameUniform(uniform.name, name)) return &uniform;
+    return nullptr;
+}
+
+std::string settingProblem(const ProgramReport& report, const UniformSetting& setting) {
+    const ActiveVariable* uniform = findUniform(report, setting.name);
+    if (uniform == nullptr) return "--set " + setting.name + ": the program has no active uniform of that name";
+    Setter setter;
+    return setterProblem(*uniform, setting.values.size(), &setter);
+}
+
 void applyUniforms(Commands& commands, const ProgramReport& report, const FrameInputs& inputs) {
     applyConventional(commands, report, inputs);
     for (const UniformSetting& setting : inputs.settings) {
-        const ActiveVariable* uniform = findUniform(report, setting.name);
-        if (uniform == nullptr)
-            throw std::invalid_argument("--set " + setting.name + ": the program has no active uniform of that name");
-        setUniform(commands, *uniform, setting.values);
+        const std::string problem = settingProblem(report, setting);
+        if (!problem.empty()) throw std::invalid_argument(problem);
+        setUniform(commands, *findUniform(report, setting.name), setting.values);
     }
 }
 

@@ -1,5 +1,5 @@
 // Values given to a program's uniforms before a frame is drawn: those named on the command line and the
-// conventional resolution and time uniforms that many fragment shaders read.
+// conventional resolution, time and mouse uniforms that many fragment shaders read.
 #pragma once
 
 #include <string>
@@ -21,11 +21,20 @@ struct FrameInputs {
     int width = 256;
     int height = 256;
     double time = 0;
+    double mouseX = 0;  // pixels from the left
+    double mouseY = 0;  // pixels from the bottom
     std::vector<UniformSetting> settings;
 };
 
-// Sets the uniforms of the program in use through the plugin's setters. Throws std::invalid_argument
-// for a setting that names no active uniform or gives the wrong number of values.
+// The active uniform of that name ("lights" also finds the array "lights[0]"), or null.
+const ActiveVariable* findUniform(const ProgramReport& report, const std::string& name);
+
+// Why the setting cannot be given to this program (no active uniform of that name, a type that cannot be
+// set here, the wrong number of values), in one line; empty when it can.
+std::string settingProblem(const ProgramReport& report, const UniformSetting& setting);
+
+// Sets the uniforms of the program in use through the plugin's setters. Throws std::invalid_argument with
+// the setting's problem when one of them has one.
 void applyUniforms(Commands& commands, const ProgramReport& report, const FrameInputs& inputs);
 
 }  // namespace shadercheck

@@ -1,0 +1,191 @@
+// The live preview as its users run it: a window on the X display (Wine, Xvfb), a test that saves the
+// shader files while it runs, watches the console and closes the window as a user would. Windows only.
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "tool_support.h"
+
+namespace {
+
+using namespace tool;
+
+// The window class of shadercheck's preview.
+constexpr char kPreviewWindowClass[] = "shadercheck preview";
+
+std::string colourShader(const char* name, const char* rgb) {
+    return std::string("#version 110\n// ") + name + "\nvoid main() { gl_FragColor = vec4(" + rgb + ", 1.0); }\n";
+}
+
+const std::string kBrokenShader = "#version 110\nvoid main() { gl_FragColor = colour; }\n";
+
+// Saves as editors do that write a new file and rename it over the old one.
+void saveByRename(const fs::path& path, const std::string& text) {
+    const fs::path fresh = path.string() + ".new";
+    writeText(fresh, text);
+    ASSERT_TRUE(MoveFileExA(fresh.string().c_str(), path.string().c_str(), MOVEFILE_REPLACE_EXISTING))
+        << GetLastError();
+}
+
+// shadercheck --window, running while the test goes on. Should the tool stop answering, the window is closed
+// after two minutes, so that a broken preview fails its test instead of hanging the suite.
+class RunningPreview {
+public:
+    explicit RunningPreview(const std::string& arguments)
+        : pipe_(_popen(toolCommand(arguments + " --window").c_str(), "r")), watchdog_([this] { watch(); }) {}
+
+    ~RunningPreview() {
+        if (pipe_ != nullptr) finish();
+    }
+
+    // Reads the console on to the next line that holds `text`; false when the tool ends first.
+    bool waitFor(const std::string& text) {
+        char line[4096];
+        while (pipe_ != nullptr && std::fgets(line, sizeof(line), pipe_) != nullptr) {
+            output_ += line;
+            if (std::string(line).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    HWND window() const { return FindWindowA(kPreviewWindowClass, nullptr); }
+
+    std::string title() const {
+        char text[256] = {};
+        GetWindowTextA(window(), text, sizeof(text));
+        return text;
+    }
+
+    // Reads the console to its end; the tool's exit status.
+    int finish() {
+        waitFor("\x01");  // no line holds it: reads everything
+        const int status = exitStatus(_pclose(pipe_));
+        pipe_ = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        finished.notify_all();
+        watchdog_.join();
+        return status;
+    }
+
+    const std::string& output() const { return output_; }
+
+private:
+    void watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!finished.wait_for(lock, std::chrono::minutes(2), [this] { return finished_; }))
+            PostMessageA(window(), WM_CLOSE, 0, 0);
+    }
+
+    FILE* pipe_;
+    std::string output_;
+    std::mutex mutex_;
+    std::condition_variable finished;
+    bool finished_ = false;
+    std::thread watchdog_;
+};
+
+void expectFrameOfOneColour(const fs::path& png, int width, int height, const unsigned char (&rgb)[3]) {
+    const Png image = readPng(png);
+    ASSERT_EQ(width, image.width) << png;
+    ASSERT_EQ(height, image.height) << png;
+    for (const auto& [x, row] : {std::pair{0, 0}, {width - 1, height - 1}, {width / 2, height / 3}})
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(rgb[channel], image.at(x, row)[channel]) << x << "," << row << " channel " << channel;
+}
+
+TEST(Preview, LastWindowFrameIsTheFrameOfTheCheck) {
+    const fs::path windowFrame = outputFile("window_frame.png"), checkFrame = outputFile("check_frame.png");
+    const std::string pair = vertexShader() + " " + quoted(example("textured.frag")) + " --texture picture=" +
+                             quoted(example("picture.png")) + " --size 96x64 --time 1.25 --png ";
+    fs::remove(windowFrame);
+    fs::remove(checkFrame);
+    const ToolRun window = runTool(pair + quoted(windowFrame.string()) + " --window --frames 3");
+    ASSERT_EQ(0, window.status) << window.output;
+    EXPECT_NE(std::string::npos, window.output.find(" loaded\n")) << window.output;
+    EXPECT_NE(std::string::npos, window.output.find("picture                       GL_SAMPLER_2D")) << window.output;
+    EXPECT_NE(std::string::npos, window.output.find("closed after 3 frames")) << window.output;
+    const ToolRun check = runTool(pair + quoted(checkFrame.string()));
+    ASSERT_EQ(0, check.status) << check.output;
+
+    const Png inWindow = readPng(windowFrame), offscreen = readPng(checkFrame);
+    ASSERT_EQ(96, inWindow.width);
+    ASSERT_EQ(64, inWindow.height);
+    ASSERT_EQ(offscreen.rgba.size(), inWindow.rgba.size());
+    int largest = 0;
+    for (size_t i = 0; i < offscreen.rgba.size(); ++i)
+        largest = std::max(largest, std::abs(int(offscreen.rgba[i]) - int(inWindow.rgba[i])));
+    EXPECT_LE(largest, 2);
+    fs::remove(windowFrame);
+    fs::remove(checkFrame);
+}
+
+// Saved by rename, the new colour shows; a broken save prints its log and leaves that colour on screen.
+TEST(Preview, ReloadsOnSaveAndKeepsTheLastGoodProgramThroughABrokenOne) {
+    const fs::path fragment = outputFile("live_a.frag"), frame = outputFile("live_a.png");
+    writeText(fragment, colourShader("green", "0.0, 1.0, 0.0"));
+    fs::remove(frame);
+    RunningPreview preview(vertexShader() + " " + quoted(fragment.string()) + " --size 40x30 --png " +
+                           quoted(frame.string()));
+    ASSERT_TRUE(preview.waitFor("program  linked yes")) << preview.output();
+    EXPECT_NE(std::string::npos, preview.title().find("fullscreen.vert + kestrano_shadercheck_live_a.frag - ok"))
+        << preview.title();
+
+    saveByRename(fragment, colourShader("red", "1.0, 0.0, 0.0"));
+    ASSERT_TRUE(preview.waitFor(" reloaded")) << preview.output();
+    ASSERT_TRUE(preview.waitFor("program  linked yes")) << preview.output();
+
+    writeText(fragment, kBrokenShader);
+    ASSERT_TRUE(preview.waitFor(" reloaded")) << preview.output();
+    ASSERT_TRUE(preview.waitFor("compiled no")) << preview.output();
+    ASSERT_TRUE(preview.waitFor("    | ")) << preview.output();  // the compile log
+    ASSERT_TRUE(preview.waitFor("program  linked no")) << preview.output();
+    EXPECT_NE(std::string::npos, preview.title().find(" - compile error")) << preview.title();
+
+    PostMessageA(preview.window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(1, preview.finish()) << preview.output();  // the last pair loaded does not compile
+    expectFrameOfOneColour(frame, 40, 30, {255, 0, 0});
+    fs::remove(fragment);
+    fs::remove(frame);
+}
+
+// After a broken save the next good one takes the screen, drawn at the window's new size.
+TEST(Preview, AGoodSaveAfterABrokenOneRecovers) {
+    const fs::path fragment = outputFile("live_b.frag"), frame = outputFile("live_b.png");
+    writeText(fragment, colourShader("green", "0.0, 1.0, 0.0"));
+    fs::remove(frame);
+    RunningPreview preview(vertexShader() + " " + quoted(fragment.string()) + " --size 40x30 --png " +
+                           quoted(frame.string()));
+    ASSERT_TRUE(preview.waitFor("program  linked yes")) << preview.output();
+
+    writeText(fragment, kBrokenShader);
+    ASSERT_TRUE(preview.waitFor("compiled no")) << preview.output();
+
+    RECT outer = {0, 0, 72, 48};
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(preview.window(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    writeText(fragment, colourShader("blue, at last", "0.0, 0.0, 1.0"));
+    ASSERT_TRUE(preview.waitFor(" reloaded")) << preview.output();
+    ASSERT_TRUE(preview.waitFor("program  linked yes")) << preview.output();
+    EXPECT_NE(std::string::npos, preview.title().find(" - ok")) << preview.title();
+
+    PostMessageA(preview.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(0, preview.finish()) << preview.output();
+    expectFrameOfOneColour(frame, 72, 48, {0, 0, 255});
+    fs::remove(fragment);
+    fs::remove(frame);
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,31 @@
+// What the command line asks of shadercheck.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "texture.h"
+#include "uniform_values.h"
+
+namespace shadercheck {
+
+// A problem with the command line, the files or the plugin: one line, exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    std::string vertex;
+    std::string fragment;
+    std::string png;
+    std::string plugin;
+    bool json = false;
+    bool window = false;
+    bool fixedTime = false;  // --time was given: the window draws every frame at that time, not the clock's
+    int frames = 0;          // the window closes after this many frames; 0: when its user closes it
+    FrameInputs frame;
+    std::vector<TextureSetting> textures;
+};
+
+}  // namespace shadercheck

@@ -1,0 +1,339 @@
+// The live preview: a visible Win32 window with its own WGL context, on which the plugin is prepared as on
+// the hidden one of the check. Every frame looks at the two files, loads the pair again through the plugin
+// when one of them has changed, sets the conventional uniforms of the program on screen and draws it.
+#include "preview.h"
+
+#include <windows.h>
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "check.h"
+#include "frame.h"
+#include "report.h"
+#include "uniform_values.h"
+
+namespace shadercheck {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The tests find the window by this class.
+constexpr char kWindowClass[] = "shadercheck preview";
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+
+std::string lastError(const char* step) {
+    return std::string(step) + " failed with error " + std::to_string(GetLastError());
+}
+
+// A window with a double-buffered WGL context, current on this thread while the window lives.
+class PreviewWindow {
+public:
+    PreviewWindow(int clientWidth, int clientHeight) {
+        if (!registerClass()) throw UsageError("cannot open the window: " + lastError("RegisterClassA"));
+        RECT frame = {0, 0, clientWidth, clientHeight};
+        AdjustWindowRect(&frame, kWindowStyle, FALSE);
+        window_ = CreateWindowA(kWindowClass, "shadercheck", kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), this);
+        if (window_ == nullptr) throw UsageError("cannot open the window: " + lastError("CreateWindowA"));
+        deviceContext_ = GetDC(window_);
+        PIXELFORMATDESCRIPTOR format = {};
+        format.nSize = sizeof(format);
+        format.nVersion = 1;
+        format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+        format.iPixelType = PFD_TYPE_RGBA;
+        format.cColorBits = 32;
+        format.cDepthBits = 24;
+        format.iLayerType = PFD_MAIN_PLANE;
+        const int chosen = ChoosePixelFormat(deviceContext_, &format);
+        if (chosen == 0 || !SetPixelFormat(deviceContext_, chosen, &format))
+            throw UsageError("cannot give the window a GL pixel format: " + lastError("SetPixelFormat"));
+        renderingContext_ = wglCreateContext(deviceContext_);
+        if (renderingContext_ == nullptr || !wglMakeCurrent(deviceContext_, renderingContext_))
+            throw UsageError("cannot create the window's GL context: " + lastError("wglCreateContext"));
+        ShowWindow(window_, SW_SHOW);
+    }
+
+    ~PreviewWindow() {
+        if (renderingContext_ != nullptr) {
+            wglMakeCurrent(nullptr, nullptr);
+            wglDeleteContext(renderingContext_);
+        }
+        if (deviceContext_ != nullptr) ReleaseDC(window_, deviceContext_);
+        if (window_ != nullptr) DestroyWindow(window_);
+    }
+
+    PreviewWindow(const PreviewWindow&) = delete;
+    PreviewWindow& operator=(const PreviewWindow&) = delete;
+
+    // Handles the messages waiting; false once the window has been closed (its close box, or Esc).
+    bool handleMessages() {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        return open_;
+    }
+
+    void clientSize(int* width, int* height) const {
+        RECT client = {};
+        GetClientRect(window_, &client);
+        *width = client.right - client.left;
+        *height = client.bottom - client.top;
+    }
+
+    // The cursor in pixels of the client area, from its bottom left corner.
+    void cursor(int height, double* x, double* y) const {
+        POINT point = {};
+        GetCursorPos(&point);
+        ScreenToClient(window_, &point);
+        *x = point.x;
+        *y = height - 1 - point.y;
+    }
+
+    void setTitle(const std::string& title) { SetWindowTextA(window_, title.c_str()); }
+    void swapBuffers() { SwapBuffers(deviceContext_); }
+
+private:
+    static bool registerClass() {
+        WNDCLASSA windowClass = {};
+        windowClass.style = CS_OWNDC;
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = kWindowClass;
+        return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            auto* self = static_cast<PreviewWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        }
+        auto* self = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        // Windows keeps a window wide enough for its title bar's buttons; a small --size is honoured all the
+        // same, down to one pixel of client area.
+        if (message == WM_GETMINMAXINFO) {
+            RECT smallest = {0, 0, 1, 1};
+            AdjustWindowRect(&smallest, kWindowStyle, FALSE);
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {smallest.right - smallest.left, smallest.bottom - smallest.top};
+            return 0;
+        }
+        // The window stays until the preview ends; closing it only says so.
+        if (self != nullptr && (message == WM_CLOSE || (message == WM_KEYDOWN && wParam == VK_ESCAPE))) {
+            self->open_ = false;
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    HWND window_ = nullptr;
+    HDC deviceContext_ = nullptr;
+    HGLRC renderingContext_ = nullptr;
+    bool open_ = true;
+};
+
+// A file's last-write time and size: an editor may save twice within the file system's clock tick.
+struct FileStamp {
+    fs::file_time_type time;
+    std::uintmax_t size = 0;
+    bool operator==(const FileStamp& other) const { return time == other.time && size == other.size; }
+};
+
+std::optional<FileStamp> stampOf(const std::string& path) {
+    std::error_code error;
+    FileStamp stamp;
+    stamp.time = fs::last_write_time(path, error);
+    if (error) return std::nullopt;
+    stamp.size = fs::file_size(path, error);
+    if (error) return std::nullopt;
+    return stamp;
+}
+
+// One of the pair's files, looked at once a frame.
+class FileWatch {
+public:
+    explicit FileWatch(std::string path) : path_(std::move(path)), seen_(stampOf(path_)) {}
+
+    // True once for each new stamp. A file that is missing for a moment, as when an editor saves by writing
+    // another file and renaming it, is no change: the next stamp it shows is.
+    bool changed() {
+        const std::optional<FileStamp> now = stampOf(path_);
+        if (!now || now == seen_) return false;
+        seen_ = now;
+        return true;
+    }
+
+private:
+    std::string path_;
+    std::optional<FileStamp> seen_;
+};
+
+std::string clockTime() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[16];
+    std::snprintf(text, sizeof(text), "%02u:%02u:%02u.%03u", now.wHour, now.wMinute, now.wSecond,
+                  now.wMilliseconds);
+    return text;
+}
+
+const char* statusOf(const ProgramReport& report) {
+    if (!report.vertex.compiled || !report.fragment.compiled) return "compile error";
+    return report.linked ? "ok" : "link error";
+}
+
+class Preview {
+public:
+    Preview(refhost::Host& host, const Options& options, const std::vector<TexturePicture>& pictures)
+        : host_(host), options_(options), commands_(host), window_(options.frame.width, options.frame.height),
+          textures_(pictures), vertexWatch_(options.vertex), fragmentWatch_(options.fragment) {
+        if (!host_.prepare()) throw UsageError("the plugin cannot work here: " + pluginErrorText(host_));
+        plugin_ = describePlugin(options_.plugin, host_.registry());
+        // A driver without the extension leaves the command without effect; the preview runs unsynchronised.
+        commands_.run("wglSwapIntervalEXT", {refhost::Arg::integer(1)});
+        textures_.upload();
+    }
+
+    int run() {
+        load(true);
+        const Clock::time_point start = Clock::now();
+        Clock::time_point second = start;
+        int frames = 0, framesThisSecond = 0;
+        while (window_.handleMessages() && (options_.frames == 0 || frames < options_.frames)) {
+            const bool vertexChanged = vertexWatch_.changed();
+            const bool fragmentChanged = fragmentWatch_.changed();
+            if (vertexChanged || fragmentChanged) load(false);
+            if (!drawFrame(std::chrono::duration<double>(Clock::now() - start).count())) {
+                Sleep(10);  // minimised: nothing to draw
+                continue;
+            }
+            ++frames;
+            ++framesThisSecond;
+            const double elapsed = std::chrono::duration<double>(Clock::now() - second).count();
+            if (elapsed >= 1.0) {
+                framesPerSecond_ = framesThisSecond / elapsed;
+                framesThisSecond = 0;
+                second = Clock::now();
+                updateTitle();
+            }
+        }
+        finish(frames);
+        return lastWorks_ ? 0 : 1;
+    }
+
+private:
+    // Loads the pair through the plugin and prints its report. A pair that works replaces the one on screen;
+    // one that does not leaves it there. At the start, a setting the program cannot take is a usage error,
+    // as in the check; later it is a warning, since the author may be in the middle of renaming it.
+    void load(bool atStart) {
+        ProgramReport report;
+        try {
+            report = checkProgram(commands_, options_.vertex, options_.fragment);
+        } catch (const std::runtime_error& e) {
+            if (atStart) throw UsageError(e.what());
+            note(std::string(e.what()) + "; waiting for the next save");
+            return;
+        }
+        status_ = statusOf(report);
+        lastWorks_ = programWorks(report);
+        updateTitle();
+        note(atStart ? "loaded" : "reloaded");
+        printReport(std::cout, options_.json, plugin_, report, std::string());
+        if (!lastWorks_) {
+            releaseProgram(commands_, report);
+            std::cout.flush();
+            return;
+        }
+        commands_.run("glUseProgram", {refhost::Arg::integer(report.program)});
+        std::vector<std::string> problems = textures_.setSamplers(commands_, report);
+        settings_.clear();
+        for (const UniformSetting& setting : options_.frame.settings) {
+            const std::string problem = settingProblem(report, setting);
+            if (problem.empty()) settings_.push_back(setting);
+            else problems.push_back(problem);
+        }
+        if (atStart && !problems.empty()) throw UsageError(problems.front());
+        for (const std::string& problem : problems) note("not set: " + problem);
+        if (shown_) releaseProgram(commands_, *shown_);
+        shown_ = report;
+        std::cout.flush();
+    }
+
+    // False when the window has no area to draw in.
+    bool drawFrame(double seconds) {
+        FrameInputs inputs = options_.frame;
+        window_.clientSize(&inputs.width, &inputs.height);
+        if (inputs.width < 1 || inputs.height < 1) return false;
+        if (shown_) {
+            inputs.time = options_.fixedTime ? options_.frame.time : seconds;
+            window_.cursor(inputs.height, &inputs.mouseX, &inputs.mouseY);
+            inputs.settings = settings_;
+            applyUniforms(commands_, *shown_, inputs);
+            drawFullScreenQuad(inputs.width, inputs.height);
+        } else {
+            clearFrame(inputs.width, inputs.height);
+        }
+        if (!options_.png.empty()) lastFrame_ = readFrame(inputs.width, inputs.height);
+        window_.swapBuffers();
+        return true;
+    }
+
+    void updateTitle() {
+        std::string title = "shadercheck - " + fs::path(options_.vertex).filename().string() + " + " +
+                            fs::path(options_.fragment).filename().string() + " - " + status_;
+        if (framesPerSecond_ > 0) {
+            char rate[32];
+            std::snprintf(rate, sizeof(rate), " - %.1f fps", framesPerSecond_);
+            title += rate;
+        }
+        window_.setTitle(title);
+    }
+
+    // A time-stamped line between the reports; with --json it goes to the error stream, so that standard
+    // output holds only the reports' documents.
+    void note(const std::string& text) {
+        (options_.json ? std::cerr : std::cout) << "== " << clockTime() << " " << text << "\n" << std::flush;
+    }
+
+    void finish(int frames) {
+        if (!options_.png.empty()) {
+            if (lastFrame_.width == 0) throw UsageError("the window drew no frame: '" + options_.png + "' not written");
+            writePng(lastFrame_, options_.png);
+        }
+        if (!options_.png.empty() && !options_.json) std::cout << "frame    " << options_.png << "\n";
+        note("closed after " + std::to_string(frames) + " frames");
+    }
+
+    refhost::Host& host_;
+    const Options& options_;
+    Commands commands_;
+    PreviewWindow window_;
+    Textures textures_;
+    FileWatch vertexWatch_;
+    FileWatch fragmentWatch_;
+    PluginFacts plugin_;
+    std::optional<ProgramReport> shown_;      // the last pair that worked: the one on screen
+    std::vector<UniformSetting> settings_;    // the --set settings it takes
+    std::string status_;                      // of the last pair loaded
+    bool lastWorks_ = false;
+    double framesPerSecond_ = 0;
+    Image lastFrame_;                         // kept only for --png
+};
+
+}  // namespace
+
+int runPreview(refhost::Host& host, const Options& options, const std::vector<TexturePicture>& pictures) {
+    Preview preview(host, options, pictures);
+    return preview.run();
+}
+
+}  // namespace shadercheck

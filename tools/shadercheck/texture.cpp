@@ -1,0 +1,99 @@
+#include "texture.h"
+
+#include <stdexcept>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+#include <GL/gl.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+#include "context_functions.h"
+#include "uniform_values.h"
+
+#ifndef APIENTRY
+#define APIENTRY
+#endif
+
+namespace shadercheck {
+namespace {
+
+constexpr GLenum kTexture0 = 0x84C0, kMaxTextureImageUnits = 0x8872;
+constexpr int32_t kSampler2D = 0x8B5E;
+
+std::string samplerProblem(const ProgramReport& report, const std::string& sampler) {
+    const ActiveVariable* uniform = findUniform(report, sampler);
+    if (uniform == nullptr) return "--texture " + sampler + ": the program has no active uniform of that name";
+    if (uniform->type != kSampler2D)
+        return "--texture " + sampler + ": uniform '" + uniform->name + "' is a " + uniform->typeName +
+               ", not a GL_SAMPLER_2D";
+    return std::string();
+}
+
+}  // namespace
+
+TextureSetting parseTextureSetting(const std::string& text) {
+    const std::string::size_type equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+        throw std::invalid_argument("--texture wants NAME=FILE.png, got '" + text + "'");
+    return TextureSetting{text.substr(0, equals), text.substr(equals + 1)};
+}
+
+TexturePicture readTexturePicture(const TextureSetting& setting) {
+    TexturePicture picture;
+    picture.setting = setting;
+    int channels = 0;
+    stbi_set_flip_vertically_on_load(1);
+    stbi_uc* pixels = stbi_load(setting.file.c_str(), &picture.width, &picture.height, &channels, 4);
+    if (pixels == nullptr)
+        throw std::invalid_argument("--texture " + setting.sampler + ": '" + setting.file +
+                                    "' is not a readable PNG (" + stbi_failure_reason() + ")");
+    picture.rgba.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height * 4);
+    stbi_image_free(pixels);
+    return picture;
+}
+
+void Textures::upload() {
+    GLint units = 0;
+    glGetIntegerv(kMaxTextureImageUnits, &units);
+    if (static_cast<size_t>(units) < pictures_.size())
+        throw std::runtime_error("the GL context has " + std::to_string(units) + " texture units for " +
+                                 std::to_string(pictures_.size()) + " textures");
+    void(APIENTRY * activeTexture)(GLenum) = nullptr;
+    if (!pictures_.empty()) fetchContextFunction(activeTexture, "glActiveTexture");
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t unit = 0; unit < pictures_.size(); ++unit) {
+        const TexturePicture& picture = pictures_[unit];
+        activeTexture(kTexture0 + static_cast<GLenum>(unit));
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     picture.rgba.data());
+    }
+    if (!pictures_.empty()) activeTexture(kTexture0);
+}
+
+std::vector<std::string> Textures::setSamplers(Commands& commands, const ProgramReport& report) const {
+    std::vector<std::string> problems;
+    for (size_t unit = 0; unit < pictures_.size(); ++unit) {
+        const std::string& sampler = pictures_[unit].setting.sampler;
+        const std::string problem = samplerProblem(report, sampler);
+        if (!problem.empty()) {
+            problems.push_back(problem);
+            continue;
+        }
+        commands.run("glUniform1i", {refhost::Arg::integer(findUniform(report, sampler)->location),
+                                     refhost::Arg::integer(static_cast<int32_t>(unit))});
+    }
+    return problems;
+}
+
+}  // namespace shadercheck
