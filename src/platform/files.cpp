@@ -16,11 +16,8 @@ char* withPlatformSeparators(const char* name) {
     return copy;
 }
 
-std::FILE* openRegularFile(const char* name, int64_t* size) {
-    char* path = withPlatformSeparators(name);
-    if (path == nullptr) return nullptr;
+std::FILE* openRegularFile(const char* path, int64_t* size) {
     std::FILE* file = std::fopen(path, "rb");
-    std::free(path);
     if (file == nullptr) return nullptr;
     if (!isRegularFile(file, size)) {
         std::fclose(file);

@@ -30,9 +30,9 @@ bool isRegularFile(std::FILE* file, int64_t* size);
 // when no memory serves it.
 char* withPlatformSeparators(const char* name);
 
-// Opens the file a host program names, with either separator, for binary reading and tells its size; null
-// for a file that is missing, unreadable or not a regular file.
-std::FILE* openRegularFile(const char* name, int64_t* size);
+// Opens a file for binary reading and tells its size; null for a file that is missing, unreadable or not a
+// regular file.
+std::FILE* openRegularFile(const char* path, int64_t* size);
 
 }  // namespace platform
 }  // namespace kestrano

@@ -10,11 +10,6 @@ using refhost::Arg;
 
 namespace {
 
-constexpr int32_t kCompileStatus = 0x8B81;
-constexpr int32_t kLinkStatus = 0x8B82;
-constexpr int32_t kValidateStatus = 0x8B83;
-constexpr int32_t kActiveUniforms = 0x8B86;
-constexpr int32_t kActiveAttributes = 0x8B89;
 constexpr int32_t kNameCapacity = 256;
 
 int32_t queryInt(Commands& commands, const char* command, int32_t object, int32_t pname) {
@@ -32,7 +27,7 @@ StageReport compileStage(Commands& commands, const char* createCommand, const st
         throw std::runtime_error("cannot read shader file '" + file + "' (missing, empty or not a file)");
     }
     commands.run("glCompileShader", {Arg::integer(stage.shader)});
-    stage.compiled = queryInt(commands, "glGetShaderiv", stage.shader, kCompileStatus) == 1;
+    stage.compiled = queryInt(commands, "glGetShaderiv", stage.shader, commands.constant("GL_COMPILE_STATUS")) == 1;
     stage.log = commands.runString("GetShaderInfoLog", {Arg::integer(stage.shader)});
     return stage;
 }
@@ -72,6 +67,11 @@ std::string Commands::runString(const std::string& name, std::vector<Arg> args) 
     return run(name, std::move(args)).stringResult.value_or("");
 }
 
+int32_t Commands::constant(const std::string& name) const {
+    if (const std::optional<int32_t> value = host_.registry().intConstant(name)) return *value;
+    throw std::runtime_error("the plugin registers no constant '" + name + "'");
+}
+
 std::string Commands::constantName(int32_t value, const std::string& prefix) const {
     for (const refhost::RegistryEvent& event : host_.registry().events())
         if (event.op == refhost::RegistryOp::AddIntConstant && event.value == value &&
@@ -95,18 +95,19 @@ ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, co
     commands.run("glAttachShader", {Arg::integer(report.program), Arg::integer(report.vertex.shader)});
     commands.run("glAttachShader", {Arg::integer(report.program), Arg::integer(report.fragment.shader)});
     commands.run("glLinkProgram", {Arg::integer(report.program)});
-    report.linked = queryInt(commands, "glGetProgramiv", report.program, kLinkStatus) == 1;
+    report.linked = queryInt(commands, "glGetProgramiv", report.program, commands.constant("GL_LINK_STATUS")) == 1;
     report.linkLog = commands.runString("GetProgramInfoLog", {Arg::integer(report.program)});
     std::vector<int32_t> attached(8, 0);
     report.attachedShaders =
         commands.runInt("GetAttachedShaders", {Arg::integer(report.program), Arg::intArray(attached, {8})});
     if (!report.linked) return report;
     commands.run("glValidateProgram", {Arg::integer(report.program)});
-    report.validated = queryInt(commands, "glGetProgramiv", report.program, kValidateStatus) == 1;
-    report.uniforms =
-        listActive(commands, report.program, kActiveUniforms, "glGetActiveUniform", "glGetUniformLocation");
-    report.attributes =
-        listActive(commands, report.program, kActiveAttributes, "glGetActiveAttrib", "glGetAttribLocation");
+    const int32_t validateStatus = commands.constant("GL_VALIDATE_STATUS");
+    report.validated = queryInt(commands, "glGetProgramiv", report.program, validateStatus) == 1;
+    report.uniforms = listActive(commands, report.program, commands.constant("GL_ACTIVE_UNIFORMS"),
+                                 "glGetActiveUniform", "glGetUniformLocation");
+    report.attributes = listActive(commands, report.program, commands.constant("GL_ACTIVE_ATTRIBUTES"),
+                                   "glGetActiveAttrib", "glGetAttribLocation");
     return report;
 }
 

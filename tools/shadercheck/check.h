@@ -44,6 +44,8 @@ public:
     refhost::CallOutcome run(const std::string& name, std::vector<refhost::Arg> args = {});
     int32_t runInt(const std::string& name, std::vector<refhost::Arg> args = {});
     std::string runString(const std::string& name, std::vector<refhost::Arg> args);
+    // The value of the integer constant the plugin registered under `name`, as a host program names it.
+    int32_t constant(const std::string& name) const;
     // The name of the integer constant the plugin registered with this value, or the value in hex.
     std::string constantName(int32_t value, const std::string& prefix) const;
 

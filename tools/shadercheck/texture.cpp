@@ -22,12 +22,11 @@ namespace shadercheck {
 namespace {
 
 constexpr GLenum kTexture0 = 0x84C0, kMaxTextureImageUnits = 0x8872;
-constexpr int32_t kSampler2D = 0x8B5E;
 
 std::string samplerProblem(const ProgramReport& report, const std::string& sampler) {
     const ActiveVariable* uniform = findUniform(report, sampler);
     if (uniform == nullptr) return "--texture " + sampler + ": the program has no active uniform of that name";
-    if (uniform->type != kSampler2D)
+    if (uniform->typeName != "GL_SAMPLER_2D")
         return "--texture " + sampler + ": uniform '" + uniform->name + "' is a " + uniform->typeName +
                ", not a GL_SAMPLER_2D";
     return std::string();

@@ -10,36 +10,36 @@ using refhost::Arg;
 
 namespace {
 
-constexpr int32_t kFloat = 0x1406, kFloatVec2 = 0x8B50, kFloatVec3 = 0x8B51, kFloatVec4 = 0x8B52;
-constexpr int32_t kInt = 0x1404, kIntVec2 = 0x8B53, kIntVec3 = 0x8B54, kIntVec4 = 0x8B55;
-constexpr int32_t kBool = 0x8B56, kBoolVec2 = 0x8B57, kBoolVec3 = 0x8B58, kBoolVec4 = 0x8B59;
-constexpr int32_t kFloatMat4 = 0x8B5C;
-constexpr int32_t kSampler1D = 0x8B5D, kSampler2DShadow = 0x8B62;
-
 // How a uniform of this type is set: "glUniformNf" or "glUniformNi" with N components, or a matrix.
 struct Setter {
     char kind;  // 'f', 'i' or 'm'
     int components;
 };
 
-bool setterFor(int32_t type, Setter* setter) {
-    switch (type) {
-        case kFloat: *setter = {'f', 1}; return true;
-        case kFloatVec2: *setter = {'f', 2}; return true;
-        case kFloatVec3: *setter = {'f', 3}; return true;
-        case kFloatVec4: *setter = {'f', 4}; return true;
-        case kInt: case kBool: *setter = {'i', 1}; return true;
-        case kIntVec2: case kBoolVec2: *setter = {'i', 2}; return true;
-        case kIntVec3: case kBoolVec3: *setter = {'i', 3}; return true;
-        case kIntVec4: case kBoolVec4: *setter = {'i', 4}; return true;
-        case kFloatMat4: *setter = {'m', 16}; return true;
-        default:
-            if (type >= kSampler1D && type <= kSampler2DShadow) {
-                *setter = {'i', 1};
-                return true;
-            }
-            return false;
+// The settable types, by the name of the plugin's constant for each, as a host program compares them.
+const std::pair<const char*, Setter> kSetters[] = {
+    {"GL_FLOAT", {'f', 1}},      {"GL_FLOAT_VEC2", {'f', 2}}, {"GL_FLOAT_VEC3", {'f', 3}}, {"GL_FLOAT_VEC4", {'f', 4}},
+    {"GL_INT", {'i', 1}},        {"GL_INT_VEC2", {'i', 2}},   {"GL_INT_VEC3", {'i', 3}},   {"GL_INT_VEC4", {'i', 4}},
+    {"GL_BOOL", {'i', 1}},       {"GL_BOOL_VEC2", {'i', 2}},  {"GL_BOOL_VEC3", {'i', 3}},  {"GL_BOOL_VEC4", {'i', 4}},
+    {"GL_FLOAT_MAT4", {'m', 16}},
+};
+
+bool setterFor(const std::string& typeName, Setter* setter) {
+    for (const auto& [name, how] : kSetters) {
+        if (typeName != name) continue;
+        *setter = how;
+        return true;
     }
+    // A sampler is set to a texture unit.
+    if (typeName.rfind("GL_SAMPLER_", 0) != 0) return false;
+    *setter = {'i', 1};
+    return true;
+}
+
+// The float components of a float or float vector uniform; 0 for any other type.
+int floatComponents(const ActiveVariable& uniform) {
+    Setter setter{};
+    return setterFor(uniform.typeName, &setter) && setter.kind == 'f' ? setter.components : 0;
 }
 
 // Array uniforms are listed as "name[0]"; a setting may name them either way.
@@ -50,7 +50,7 @@ bool sameUniform(const std::string& active, const std::string& wanted) {
 }
 
 std::string setterProblem(const ActiveVariable& uniform, size_t valueCount, Setter* setter) {
-    if (!setterFor(uniform.type, setter))
+    if (!setterFor(uniform.typeName, setter))
         return "uniform '" + uniform.name + "' has a type (" + uniform.typeName + ") that cannot be set here";
     if (static_cast<int>(valueCount) != setter->components)
         return "uniform '" + uniform.name + "' (" + uniform.typeName + ") takes " +
@@ -78,20 +78,21 @@ void setUniform(Commands& commands, const ActiveVariable& uniform, const std::ve
 void applyConventional(Commands& commands, const ProgramReport& report, const FrameInputs& inputs) {
     for (const char* name : {"resolution", "u_resolution", "iResolution"})
         if (const ActiveVariable* uniform = findUniform(report, name)) {
+            const int components = floatComponents(*uniform);
             std::vector<double> values{double(inputs.width), double(inputs.height), 1.0};
-            if (uniform->type == kFloatVec2) values.pop_back();
-            if (uniform->type == kFloatVec2 || uniform->type == kFloatVec3) setUniform(commands, *uniform, values);
+            values.resize(static_cast<std::size_t>(components));
+            if (components == 2 || components == 3) setUniform(commands, *uniform, values);
         }
     for (const char* name : {"time", "u_time", "iTime"})
         if (const ActiveVariable* uniform = findUniform(report, name))
-            if (uniform->type == kFloat) setUniform(commands, *uniform, {inputs.time});
+            if (floatComponents(*uniform) == 1) setUniform(commands, *uniform, {inputs.time});
     for (const char* name : {"mouse", "u_mouse", "iMouse"})
-        if (const ActiveVariable* uniform = findUniform(report, name))
-            if (uniform->type == kFloatVec2 || uniform->type == kFloatVec3 || uniform->type == kFloatVec4) {
-                std::vector<double> values{inputs.mouseX, inputs.mouseY, 0.0, 0.0};
-                values.resize(uniform->type == kFloatVec2 ? 2 : uniform->type == kFloatVec3 ? 3 : 4);
-                setUniform(commands, *uniform, values);
-            }
+        if (const ActiveVariable* uniform = findUniform(report, name)) {
+            const int components = floatComponents(*uniform);
+            std::vector<double> values{inputs.mouseX, inputs.mouseY, 0.0, 0.0};
+            values.resize(static_cast<std::size_t>(components));
+            if (components >= 2) setUniform(commands, *uniform, values);
+        }
 }
 
 }  // namespace
