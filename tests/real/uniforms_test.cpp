@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,10 +170,9 @@ TEST_F(RealUniformValues, FloatsArriveAsTheNearestSinglePrecisionValues) {
 // Rounded once from the host's 80-bit value (see the unit test of the same name): 1 + 2^-24 + 2^-60 reaches GL
 // as 1 + 2^-23, where rounding through a double would give 1.
 TEST_F(RealUniformValues, FloatsRoundOnceFromTheHostsWholePrecision) {
-    if (std::numeric_limits<kestrano::HostFloat>::digits <= std::numeric_limits<double>::digits)
-        GTEST_SKIP() << "this compiler's long double is no wider than a double";
-    call("glUniform3f", {Arg::integer(location("tint")), Arg::real(1.0L + 0x1p-24L + 0x1p-60L), Arg::real(0.5),
-                         Arg::real(0.25)});
+    if (!callvalues::longDoubleIsWider()) GTEST_SKIP() << "no long double wider than a double here";
+    call("glUniform3f", {Arg::integer(location("tint")), Arg::real(callvalues::justAboveHalfwayPastOne()),
+                         Arg::real(0.5), Arg::real(0.25)});
     std::vector<float> values(3, kUntouchedFloat);
     call("glGetUniformfv", kArray,
          {Arg::integer(program_->id()), Arg::integer(location("tint")), Arg::floatArray(values, {3})});

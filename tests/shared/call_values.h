@@ -12,6 +12,22 @@ namespace callvalues {
 constexpr int32_t kUntouched = 0x5A5A5A5A;
 constexpr float kUntouchedFloat = -12345.5f;
 
+// A float the host hands over with more precision than a double: 1 + 2^-24 + 2^-60, just above the halfway
+// point between the floats 1 and 1 + 2^-23, so that rounding it once gives 1 + 2^-23 and rounding it through
+// a double first (which loses the 2^-60 and lands exactly halfway) gives 1.
+inline long double justAboveHalfwayPastOne() {
+    volatile long double value = 1.0L;  // computed at run time, in the arithmetic the machine really has
+    value += 0x1p-24L;
+    value += 0x1p-60L;
+    return value;
+}
+
+// Whether this compiler and machine keep a long double wider than a double. Not so with compilers whose long
+// double is a double, nor under valgrind, which emulates the x87 registers with doubles.
+inline bool longDoubleIsWider() {
+    return justAboveHalfwayPastOne() != 1.0L + 0x1p-24L;
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "; ";

@@ -2,7 +2,6 @@
 // parameters are read, and what reaches the caller when GL writes as much as it ever does.
 #include <climits>
 #include <cstring>
-#include <limits>
 
 #include "unit/fake_gl_commands.h"
 
@@ -312,9 +311,8 @@ TEST_F(UniformCommands, SettersReadValuesFromTheLastAndGiveThemToGlInOrder) {
 // halfway point between the floats 1 and 1 + 2^-23, so it rounds up; through a double it would first lose
 // the 2^-60, land exactly halfway, and round to the even 1.
 TEST_F(UniformCommands, FloatsRoundOnceFromTheHostsWholePrecision) {
-    if (std::numeric_limits<kestrano::HostFloat>::digits <= std::numeric_limits<double>::digits)
-        GTEST_SKIP() << "this compiler's long double is no wider than a double";
-    const kestrano::HostFloat justAboveHalfway = 1.0L + 0x1p-24L + 0x1p-60L;
+    if (!callvalues::longDoubleIsWider()) GTEST_SKIP() << "no long double wider than a double here";
+    const kestrano::HostFloat justAboveHalfway = callvalues::justAboveHalfwayPastOne();
     ASSERT_EQ(1.0f, static_cast<float>(static_cast<double>(justAboveHalfway)));
     install();
     call("glUniform1f", {Arg::integer(2), Arg::real(justAboveHalfway)});

@@ -1,0 +1,156 @@
+// Every heap block a command takes, refused in turn: the command stops there, with no GL call that needs the
+// block, nothing written to the caller and no result. The C library's malloc and calloc are wrapped in this
+// program (native build, see tests/CMakeLists.txt) so that a test can refuse the one block of a given size;
+// the host's and the tests' own storage comes from operator new and is never refused.
+#if !defined(_WIN32)
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shared/scratch_directory.h"
+#include "unit/fake_gl_commands.h"
+
+namespace {
+
+std::size_t refusedBytes = 0;  // 0: nothing is refused
+int refusals = 0;
+
+}  // namespace
+
+extern "C" void* __real_malloc(std::size_t bytes);
+extern "C" void* __real_calloc(std::size_t count, std::size_t size);
+
+extern "C" void* __wrap_malloc(std::size_t bytes) {
+    if (refusedBytes != 0 && bytes == refusedBytes) {
+        ++refusals;
+        return nullptr;
+    }
+    return __real_malloc(bytes);
+}
+
+extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
+    if (refusedBytes != 0 && count * size == refusedBytes) {
+        ++refusals;
+        return nullptr;
+    }
+    return __real_calloc(count, size);
+}
+
+namespace {
+
+using namespace fakegl;
+using scratch::CurrentDirectoryGuard;
+using scratch::ScratchDirectory;
+namespace fs = std::filesystem;
+
+// Refuses every block of `bytes` bytes while it lives.
+class Refused {
+public:
+    explicit Refused(std::size_t bytes) {
+        refusedBytes = bytes;
+        refusals = 0;
+    }
+    ~Refused() { refusedBytes = 0; }
+    Refused(const Refused&) = delete;
+    Refused& operator=(const Refused&) = delete;
+};
+
+class AllocationFailure : public CommandTest {
+protected:
+    // GL reports `value` for every shader and program parameter, and that every name is a shader and a program.
+    static void reportEverywhere(int32_t value) {
+        for (const char* query : {"glGetShaderiv", "glGetProgramiv"})
+            FakeGl::instance().on(query, [value](const FakeCall& c) {
+                *c.pointer<int32_t>(2) = value;
+                return 0;
+            });
+        FakeGl::instance().on("glIsShader", [](const FakeCall&) { return 1; });
+        FakeGl::instance().on("glIsProgram", [](const FakeCall&) { return 1; });
+        install();
+    }
+
+    static void expectNothingHappened(const CallOutcome& outcome, const char* entryPoint) {
+        EXPECT_EQ(1, refusals);
+        EXPECT_TRUE(FakeGl::instance().callsTo(entryPoint).empty()) << entryPoint;
+        EXPECT_FALSE(outcome.intResult.has_value());
+        EXPECT_FALSE(outcome.stringResult.has_value());
+        EXPECT_EQ(0, outcome.writes);
+    }
+};
+
+// The texts GL sizes: the block of the reported length and its zero.
+TEST_F(AllocationFailure, TextOfTheLengthGlReports) {
+    const std::pair<const char*, const char*> commands[] = {{"GetShaderInfoLog", "glGetShaderInfoLog"},
+                                                            {"GetShaderSource", "glGetShaderSource"},
+                                                            {"GetProgramInfoLog", "glGetProgramInfoLog"}};
+    for (const auto& [command, fetch] : commands) {
+        SCOPED_TRACE(command);
+        FakeGl::instance().reset();
+        reportEverywhere(77777);
+        Refused refused(77778);
+        expectNothingHappened(call(command, {Arg::integer(3)}), fetch);
+    }
+}
+
+TEST_F(AllocationFailure, NamesOfTheAttachedShaders) {
+    reportEverywhere(7777);
+    std::vector<int32_t> shaders(3, kUntouched);
+    Refused refused(7777 * sizeof(int32_t));
+    expectNothingHappened(call("GetAttachedShaders", {Arg::integer(3), Arg::intArray(shaders, {3})}),
+                          "glGetAttachedShaders");
+    EXPECT_EQ((std::vector<int32_t>{kUntouched, kUntouched, kUntouched}), shaders);
+}
+
+// Arrays beyond what the stack holds: the getters' blocks and the matrices' block.
+TEST_F(AllocationFailure, BlocksTheCallersArraysSize) {
+    std::vector<float> values(100, kUntouchedFloat);
+    {
+        Refused refused(100 * sizeof(float));
+        expectNothingHappened(call("glGetUniformfv", 2, {Arg::integer(3), Arg::integer(1), Arg::floatArray(values, {100})}),
+                              "glGetUniformfv");
+    }
+    {
+        Refused refused(100 * sizeof(float));
+        expectNothingHappened(
+            call("glGetUniformfv", 3, {Arg::integer(3), Arg::integer(1), Arg::floatArray(values, {10, 10})}),
+            "glGetUniformfv");
+    }
+    EXPECT_EQ(std::vector<float>(100, kUntouchedFloat), values);
+    std::vector<float> matrices(5 * 16, 0.5f);
+    Refused refused(5 * 16 * sizeof(float));
+    expectNothingHappened(call("glUniformMatrix4fv", {Arg::integer(1), Arg::integer(5), Arg::integer(0),
+                                                      Arg::floatArray(matrices, {20, 4})}),
+                          "glUniformMatrix4fv");
+}
+
+// LoadShaderSource takes two blocks: a copy of the file's name, with its separators turned, and the text.
+TEST_F(AllocationFailure, ShaderFileTextAndName) {
+    ScratchDirectory files;
+    const std::string text(12345, 'x');
+    const std::string name = files.write("long.glsl", text).string();
+    {
+        Refused refused(text.size() + 1);
+        expectNothingHappened(call("LoadShaderSource", {Arg::integer(5), Arg::text(name)}), "glShaderSource");
+    }
+    Refused refused(name.size() + 1);
+    expectNothingHappened(call("LoadShaderSource", {Arg::integer(5), Arg::text(name)}), "glShaderSource");
+}
+
+// The native build enters a directory through a copy of its path with the separators turned.
+TEST_F(AllocationFailure, ShaderPathCopy) {
+    ScratchDirectory files;
+    const fs::path target = files.path() / "inner";
+    fs::create_directories(target);
+    CurrentDirectoryGuard restore;
+    const fs::path before = fs::current_path();
+    const std::string path = target.string();
+    Refused refused(path.size() + 1);
+    const CallOutcome outcome = call("SetShaderPath", {Arg::text(path)});
+    EXPECT_EQ(1, refusals);
+    EXPECT_TRUE(fs::equivalent(before, fs::current_path()));
+    EXPECT_EQ(0, outcome.writes);
+}
+
+}  // namespace
+#endif
