@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -215,6 +216,7 @@ struct CallData {
     std::string texts[kMaxParams];
     std::vector<int32_t> intArrays[kMaxParams];
     std::vector<float> floatArrays[kMaxParams];
+    std::vector<int32_t> dimensions[kMaxParams];
     std::vector<Arg> args;
     Decoded decoded[kMaxParams];
     int count = 0;
@@ -276,7 +278,8 @@ void decodeArgument(Reader& in, const refhost::ParamSpec& param, bool fileComman
     Decoded& d = call.decoded[slot];
     d = Decoded{};
     if (param.dimensions != 0) {
-        std::vector<int32_t> dimensions;
+        std::vector<int32_t>& dimensions = call.dimensions[slot];
+        dimensions.clear();
         for (int i = 0; i < param.dimensions; ++i) dimensions.push_back(in.integer());
         boundDimensions(dimensions);
         const int64_t cells = cellsOf(dimensions);
@@ -342,6 +345,21 @@ std::string describe(const CommandSpec& command, const CallData& call) {
     std::abort();
 }
 
+// What the harness works out from a command's arguments beyond what every command gets: the commands whose
+// GL input it knows in advance, and the two that use the file system.
+enum class Role { Plain, ShaderSource, LoadShaderSource, SetShaderPath, NameForGl, Matrices, Attrib4 };
+
+Role roleOf(const std::string& name) {
+    if (name == "ShaderSource") return Role::ShaderSource;
+    if (name == "LoadShaderSource") return Role::LoadShaderSource;
+    if (name == "SetShaderPath") return Role::SetShaderPath;
+    if (name == "glGetUniformLocation" || name == "glGetAttribLocation" || name == "glBindAttribLocation")
+        return Role::NameForGl;
+    if (name == "glUniformMatrix4fv") return Role::Matrices;
+    if (name == "glVertexAttrib4fv") return Role::Attrib4;
+    return Role::Plain;
+}
+
 class Harness {
 public:
     Harness() : host_(refhost::Host::fromExports(Kestrano_Query, Kestrano_Init)) {
@@ -353,7 +371,7 @@ public:
         host_->setTracing(false);
         for (const CommandSpec& command : host_->registry().commands()) {
             needs_.push_back(neededEntryPoints(command.name));
-            fileCommands_.push_back(command.name == "SetShaderPath" || command.name == "LoadShaderSource");
+            roles_.push_back(roleOf(command.name));
         }
         initialDirectory_ = fs::current_path().string();
         currentDirectory_ = initialDirectory_;
@@ -398,14 +416,17 @@ private:
         const std::size_t which = static_cast<std::size_t>(op & 0x3F) % commands.size();
         const CommandSpec& command = commands[which];
 
+        const Role role = roles_[which];
+        const bool fileCommand = role == Role::LoadShaderSource || role == Role::SetShaderPath;
+
         CallData& call = call_;
         call.clear();
-        for (const refhost::ParamSpec& param : command.params)
-            decodeArgument(in, param, fileCommands_[which], files_, call);
+        for (const refhost::ParamSpec& param : command.params) decodeArgument(in, param, fileCommand, files_, call);
         bool lacking = false;
         for (const int entry : needs_[which]) lacking = lacking || worstgl::isMissing(entry);
-        const FileExpectation file = command.name == "LoadShaderSource" ? expectedFor(call.lastText) : FileExpectation{};
-        expect(command, call, file);
+        static const FileExpectation kNoFile;
+        const FileExpectation& file = role == Role::LoadShaderSource ? expectedFor(call.lastText) : kNoFile;
+        expect(role, call, file);
 
         worstgl::State& gl = worstgl::state();
         gl.calls = 0;
@@ -419,13 +440,17 @@ private:
         for (const std::string& fault : gl.faults) why.push_back("GL: " + fault);
         if (lacking) checkDidNothing(outcome, gl.calls, why);
         if (trace_ && lacking) std::fprintf(stderr, "(GL function missing) ");
-        if (!lacking && command.name == "LoadShaderSource" && outcome.intResult != file.size)
+        if (!lacking && role == Role::LoadShaderSource && outcome.intResult != file.size)
             why.push_back("LoadShaderSource answered " +
                           (outcome.intResult ? std::to_string(*outcome.intResult) : std::string("nothing")) +
                           " for a file of " + std::to_string(file.size) + " bytes");
         if (!why.empty()) fail(command, call, why);
         if (trace_) printCall(command, call, outcome);
-        if (command.name == "SetShaderPath") currentDirectory_ = fs::current_path().string();
+        if (role == Role::SetShaderPath) {
+            char directory[PATH_MAX];
+            if (::getcwd(directory, sizeof(directory)) == nullptr) std::abort();
+            currentDirectory_ = directory;
+        }
     }
 
     // What LoadShaderSource must make of `name` in the current directory. The prepared files never change:
@@ -455,20 +480,18 @@ private:
     }
 
     // What GL must receive, from the caller's arguments alone.
-    static void expect(const CommandSpec& command, const CallData& call, const FileExpectation& file) {
+    static void expect(Role role, const CallData& call, const FileExpectation& file) {
         worstgl::Expectations& expect = worstgl::state().expect;
         expect = worstgl::Expectations{};
-        const std::string& name = command.name;
-        if (name == "ShaderSource") expect.source = beforeZero(call.lastText);
-        if (name == "LoadShaderSource") expect.source = file.source;
-        if (name == "glGetUniformLocation" || name == "glGetAttribLocation" || name == "glBindAttribLocation")
-            expect.name = beforeZero(call.lastText);
-        if (name == "glUniformMatrix4fv" && call.floatArray != nullptr && call.scalarInts.size() == 3) {
+        if (role == Role::ShaderSource) expect.source = beforeZero(call.lastText);
+        if (role == Role::LoadShaderSource) expect.source = file.source;
+        if (role == Role::NameForGl) expect.name = beforeZero(call.lastText);
+        if (role == Role::Matrices && call.floatArray != nullptr && call.scalarInts.size() == 3) {
             const int32_t transpose = call.scalarInts[2];
             expect.matrices = worstgl::Expectations::Matrices{*call.floatArray, call.scalarInts[1],
                                                               static_cast<uint8_t>(transpose & 0xFF)};
         }
-        if (name == "glVertexAttrib4fv" && call.floatArray != nullptr) {
+        if (role == Role::Attrib4 && call.floatArray != nullptr) {
             std::array<float, 4> values = {0, 0, 0, 1};
             for (std::size_t i = 0; i < values.size() && i < call.floatArray->size(); ++i)
                 values[i] = (*call.floatArray)[i];
@@ -484,7 +507,7 @@ private:
 
     std::unique_ptr<refhost::Host> host_;
     std::vector<std::vector<int>> needs_;  // each registration's GL functions, by place in the list
-    std::vector<bool> fileCommands_;       // the registrations that take a path from the prepared ones
+    std::vector<Role> roles_;
     CallData call_;
     PreparedDirectory files_;
     std::string initialDirectory_;

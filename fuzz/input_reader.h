@@ -15,7 +15,8 @@
 //                                       byte ('x' when there is none); zero bytes are kept
 //   arg for an integer: int; a float: float; a string: string; for SetShaderPath and LoadShaderSource the
 //              string is a u8 index into the prepared paths instead; by-reference integer or float: its
-//              initial value; by-reference string: string capacity:int (capacity taken modulo 65537)
+//              initial value; by-reference string: string capacity:int (capacity taken modulo 8193: past
+//              the plugin's 4096-byte name block, every capacity is alike)
 //   array   := one int per dimension, then n:u8 and n raw 4-byte elements; the others follow a pattern.
 //              Dimensions multiplying to more than kMaxElements are cut down to fit (the host allocates the
 //              product of its positive dimensions); a dimension of zero or below keeps any other one.
@@ -35,7 +36,7 @@ namespace callfuzz {
 
 constexpr int kMaxCalls = 64;
 constexpr int64_t kMaxElements = 4096;
-constexpr uint32_t kMaxCapacity = 65536;
+constexpr uint32_t kMaxCapacity = 8192;
 constexpr int32_t kMaxReported = 1 << 16;
 constexpr int32_t kFoldedReported = 4099;
 

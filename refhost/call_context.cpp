@@ -137,8 +137,11 @@ const char* typeName(int32_t type) {
 
 }  // namespace
 
-CallState::CallState(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy, bool tracing)
-    : command(command), args(args), policy(policy), tracing(tracing) {}
+CallState::CallState(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy, bool tracing,
+                     CallWorkspace& workspace)
+    : command(command), args(args), policy(policy), tracing(tracing), ops(workspace.ops), params(workspace.params) {
+    ops.clear();
+}
 
 std::string TracedOp::text() const {
     std::string text = name;
@@ -179,10 +182,10 @@ void CallState::load(ParamStorage& storage, const Arg& arg) {
         case Arg::Kind::IntVar: storage.intValue = *arg.intVar_; break;
         case Arg::Kind::FloatVar: storage.floatValue = *arg.floatVar_; break;
         case Arg::Kind::Text:
-            storage.text = std::make_unique<StringStorage>(arg.textValue_.data(), arg.textValue_.size(), arg.capacity_);
+            storage.text.emplace(arg.textValue_.data(), arg.textValue_.size(), arg.capacity_);
             break;
         case Arg::Kind::TextVar:
-            storage.text = std::make_unique<StringStorage>(arg.textVar_->data(), arg.textVar_->size(), arg.capacity_);
+            storage.text.emplace(arg.textVar_->data(), arg.textVar_->size(), arg.capacity_);
             break;
         case Arg::Kind::IntArray:
             storage.dimensions = arg.dimensions_;
@@ -229,7 +232,7 @@ void CallState::checkGuards() {
                                              std::to_string(text.capacity()) + " characters");
         };
         if (storage.text) check(*storage.text);
-        for (const auto& replaced : storage.replacedTexts) check(*replaced);
+        for (const StringStorage& replaced : storage.replacedTexts) check(replaced);
     }
 }
 
@@ -319,10 +322,10 @@ void CallState::transferText(ParamStorage& storage, const Description& data, voi
     if (source != nullptr) {
         // The variable becomes exactly these characters, in storage of its own.
         const auto* characters = static_cast<const char*>(source);
-        auto replacement =
-            std::make_unique<StringStorage>(characters, length, std::max(length, storage.text->capacity()));
-        storage.replacedTexts.push_back(std::move(storage.text));
-        storage.text = std::move(replacement);
+        // The old storage stays alive (its characters do not move): the plugin may still hold a pointer.
+        const std::size_t capacity = std::max(length, storage.text->capacity());
+        storage.replacedTexts.push_back(std::move(*storage.text));
+        storage.text.emplace(characters, length, capacity);
         storage.exactText = std::make_unique<std::string>(characters, length);
         return;
     }
@@ -547,6 +550,7 @@ const kestrano::CallContextOps& callContextTable() {
 CallOutcome CallState::run() {
     params.resize(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
+        params[i].reset();
         params[i].declared = command.params[i];
         params[i].arg = &args[i];
         load(params[i], args[i]);

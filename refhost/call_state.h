@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,25 @@ struct ParamStorage {
     kestrano::HostFloat floatValue = 0;
     // Strings: the current storage, and every storage the variable had before it was replaced (kept alive so
     // that a pointer the plugin still holds cannot hit freed memory, and checked for writes past them).
-    std::unique_ptr<StringStorage> text;
-    std::vector<std::unique_ptr<StringStorage>> replacedTexts;
+    std::optional<StringStorage> text;
+    std::vector<StringStorage> replacedTexts;
     // Set when the host replaced the whole variable; a by-reference string may hold zero bytes then.
     std::unique_ptr<std::string> exactText;
     // Arrays: 4-byte elements, first dimension first, exactly as many as the dimensions hold.
     std::vector<uint32_t> cells;
     std::vector<int32_t> dimensions;
+
+    // Ready for the next call; the arrays keep their memory.
+    void reset() {
+        arg = nullptr;
+        intValue = 0;
+        floatValue = 0;
+        text.reset();
+        replacedTexts.clear();
+        exactText.reset();
+        cells.clear();
+        dimensions.clear();
+    }
 };
 
 // The data a transfer moves, as the plugin described it.
@@ -72,6 +85,12 @@ struct TracedOp {
     std::string text() const;
 };
 
+// What the calls of one host reuse from call to call: the trace's records and the parameters' storage.
+struct CallWorkspace {
+    std::vector<TracedOp> ops;
+    std::vector<ParamStorage> params;
+};
+
 struct CallState;
 
 // The call-context object the handler receives: the table first, as the host lays it out, then the way back.
@@ -81,7 +100,8 @@ struct ContextObject {
 };
 
 struct CallState {
-    CallState(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy, bool tracing);
+    CallState(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy, bool tracing,
+              CallWorkspace& workspace);
 
     // Runs the handler on fresh storage and hands the storage back to the caller's variables and arrays.
     CallOutcome run();
@@ -104,10 +124,10 @@ struct CallState {
     std::vector<Arg>& args;
     CopyPolicy policy;
     bool tracing;                  // whether the outcome gets the trace as text
-    std::vector<TracedOp> ops;
+    std::vector<TracedOp>& ops;
     ContextObject object;
     Description description;
-    std::vector<ParamStorage> params;
+    std::vector<ParamStorage>& params;
     CallOutcome outcome;
     // What a string read of a parameter that is no string points to, so that the plugin reads an empty text.
     char noText[16] = {};

@@ -66,9 +66,10 @@ struct Host::Impl {
     Registry registry;
     CopyPolicy policy = CopyPolicy::Checked;
     bool tracing = true;
+    CallWorkspace workspace;
 
     CallOutcome run(const CommandSpec& command, std::vector<Arg>& args) {
-        CallState state(command, args, policy, tracing);
+        CallState state(command, args, policy, tracing, workspace);
         return state.run();
     }
 };

@@ -21,27 +21,29 @@ rm -rf "$run"
 mkdir -p "$run/corpus" "$run/findings"
 cp fuzz/corpus/* "$run/corpus/"
 
+# The fuzzer's own statistics, and its CPU time: on a machine shared with other work the executions per
+# second of CPU say how fast the fuzzer is, those per second of the clock how much it got done.
+log="$run/call_fuzzer.log"
+# AddressSanitizer records two frames of where each block was allocated instead of thirty: a fifth of the
+# fuzzer's time went to recording them. A finding's report still shows the whole stack of the bad access;
+# for the allocation's too, run the input again:
+#   ASAN_OPTIONS=malloc_context_size=30 build/fuzz/call_fuzzer build/fuzz/run/findings/<input>
+export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=2}"
 status=0
-# fuzz NAME CORPUS SECONDS [libFuzzer options]: runs build/fuzz/NAME and prints its line.
-fuzz() {
-  local name="$1" corpus="$2" time="$3"
-  shift 3
-  local log="$run/$name.log" result=0
-  "build/fuzz/$name" "$corpus" -max_total_time="$time" -print_final_stats=1 \
-    -artifact_prefix="$run/findings/$name-" "$@" >"$log" 2>&1 || result=$?
-  local executions progress coverage features findings
-  executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)"
-  progress="$(grep -E '^#[0-9]+' "$log" | tail -n1 || true)"
-  coverage="$(grep -o 'cov: [0-9]*' <<<"$progress" || true)"
-  features="$(grep -o 'ft: [0-9]*' <<<"$progress" || true)"
-  findings="$(find "$run/findings" -type f -name "$name-*" | wc -l)"
-  if [ "$result" -ne 0 ] || [ "$findings" -ne 0 ]; then
-    # What failed: the harness's own report, or the sanitizer's.
-    grep -E -A12 '^== |ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$log" | head -n 60 || true
-    status=1
-  fi
-  echo "fuzz: $name: ${executions:-0} executions in ${time} s, ${coverage:-cov: ?}, ${features:-ft: ?}, ${findings} findings (log: $log)"
-}
-
-fuzz call_fuzzer "$run/corpus" "$seconds" -max_len=4096
+TIMEFORMAT='%U %S'
+cpu="$( { time build/fuzz/call_fuzzer "$run/corpus" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+          -artifact_prefix="$run/findings/call_fuzzer-" >"$log" 2>&1; } 2>&1 )" || status=1
+executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)"
+progress="$(grep -E '^#[0-9]+' "$log" | tail -n1 || true)"
+coverage="$(grep -o 'cov: [0-9]*' <<<"$progress" || true)"
+features="$(grep -o 'ft: [0-9]*' <<<"$progress" || true)"
+findings="$(find "$run/findings" -type f | wc -l)"
+if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
+  # What failed: the harness's own report, or the sanitizer's.
+  grep -E -A12 '^== |ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$log" | head -n 60 || true
+  status=1
+fi
+rates="$(awk -v n="${executions:-0}" -v s="$seconds" -v cpu="$cpu" \
+  'BEGIN { split(cpu, t, " "); c = t[1] + t[2]; printf "%.0f per second, %.0f per second of CPU", n / s, (c > 0 ? n / c : 0) }')"
+echo "fuzz: call_fuzzer: ${executions:-0} executions in ${seconds} s ($rates), ${coverage:-cov: ?}, ${features:-ft: ?}, ${findings} findings (log: $log)"
 exit "$status"
