@@ -28,7 +28,8 @@ DEBUG_FILE = "kestrano_glsl.dll.debug"
 # The frame the README shows was drawn by the command INSTALL.txt gives for a PNG; the package's own DLL
 # and tool must draw the same.
 REFERENCE_FRAME = os.path.join(REPOSITORY, "docs/images/plasma.png")
-# llvmpipe rounds alike on every machine we know of; a processor with other vector units may differ by a step.
+# The reference was drawn by Mesa's llvmpipe too; on a processor with other vector units its rounding may
+# differ by a step.
 FRAME_TOLERANCE = 2
 
 

@@ -39,6 +39,6 @@ grep -m1 "ERROR SUMMARY" build/native/valgrind.log || true
 echo "== fuzz: 60 s of calls, 10 s of line ends"
 scripts/fuzz.sh 60 || { echo "fuzz: FAILED"; status=1; }
 
-KESTRANO_PROGRAM_FAILED=$status python3 scripts/summarise_results.py build/native/test-results build/win32/test-results \
-  build/release-results || status=1
+KESTRANO_PROGRAM_FAILED=$status python3 scripts/summarise_results.py \
+  build/native/test-results build/win32/test-results build/release-results || status=1
 exit $status
