@@ -182,6 +182,20 @@ def check_report(output, root):
     return problems
 
 
+def check_command_run(command, work, index, root):
+    """The exit status, report and frame of one command of the isolated run."""
+    with open(os.path.join(work, f"output{index}"), errors="replace") as f:
+        output = f.read()
+    with open(os.path.join(work, f"status{index}")) as f:
+        status = int(f.read())
+    print(output, end="")
+    problems = [f"exit status {status}"] if status != 0 else []
+    problems += check_report(output, root)
+    if "--png" in command:
+        problems += check_frame(os.path.join(root, command[command.index("--png") + 1]), REFERENCE_FRAME)
+    return [f"{' '.join(command)}: {problem}" for problem in problems]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("release", nargs="?", default=os.path.join(REPOSITORY, "build/release"))
@@ -214,20 +228,14 @@ def main():
         dll_checked = subprocess.run(dll_check).returncode == 0
 
         commands = install_note_commands(install_text)
-        run_isolated(root, commands, work)
         problems = [] if commands else ["INSTALL.txt shows no shadercheck command"]
-        for i, command in enumerate(commands):
-            with open(os.path.join(work, f"output{i}"), errors="replace") as f:
-                output = f.read()
-            with open(os.path.join(work, f"status{i}")) as f:
-                status = int(f.read())
-            print(output, end="")
-            if status != 0:
-                problems.append(f"{' '.join(command)}: exit status {status}")
-            problems += [f"{' '.join(command)}: {problem}" for problem in check_report(output, root)]
-            if "--png" in command:
-                frame = command[command.index("--png") + 1]
-                problems += check_frame(os.path.join(root, frame), REFERENCE_FRAME)
+        try:
+            run_isolated(root, commands, work)
+        except subprocess.CalledProcessError as error:
+            problems.append(f"the isolated run failed (exit status {error.returncode}): see the lines above")
+        else:
+            for i, command in enumerate(commands):
+                problems += check_command_run(command, work, i, root)
         results.case("runs_from_the_unpacked_folder_as_INSTALL_txt_says", problems)
     finally:
         shutil.rmtree(work, ignore_errors=True)

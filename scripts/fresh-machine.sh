@@ -41,6 +41,9 @@ rm -rf "$logs" && mkdir -p "$logs"
 echo "== fresh machine: Debian 12 minbase in $root"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
   { tail -n 20 "$logs/debootstrap.log"; exit 1; }
+# A root of its own, as on a real machine: the tests' private mounts need "/" to be a mount point.
+mount --bind "$root" "$root"
+mounts+=("$root")
 mount_in_root proc proc /proc
 mount_in_root sysfs sysfs /sys
 mount_in_root --bind /dev /dev
