@@ -1,22 +1,40 @@
 #!/usr/bin/env bash
-# Builds the release package: build/kestrano_glsl-VERSION.zip with the DLL, shadercheck, the command
-# reference, the examples and the install note.
+# Builds the release into build/release/:
+#   kestrano_glsl-VERSION.zip  the stripped DLL, shadercheck, the command reference, the examples, the install note
+#   kestrano_glsl.dll.debug    the DLL's symbols and debug information (the DLL names this file)
+#   SHA256SUMS                 the checksums of both
+# The same commit gives the same bytes: the entries carry the commit's date (or SOURCE_DATE_EPOCH), in one
+# order, with fixed permissions and no extra fields.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target kestrano_glsl shadercheck >/dev/null
 version="$(sed -n 's/^project(kestrano_glsl VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH="$(git log -1 --format=%ct 2>/dev/null)" ||
+    { echo "package: no git history here; set SOURCE_DATE_EPOCH to the date the entries should carry" >&2; exit 2; }
+fi
+export SOURCE_DATE_EPOCH  # also keeps strip from stamping shadercheck.exe with the current time
+
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
-root="$stage/kestrano_glsl-$version"
+name="kestrano_glsl-$version"
+root="$stage/$name"
 mkdir -p "$root/examples"
-cp build/win32/kestrano_glsl.dll build/win32/shadercheck.exe "$root/"
+cp build/win32/kestrano_glsl.dll build/win32/shadercheck.exe docs/commands.md "$root/"
 i686-w64-mingw32-strip "$root/shadercheck.exe"
-cp docs/commands.md "$root/"
 cp examples/*.vert examples/*.frag "$root/examples/"
 sed 's/$/\r/' packaging/INSTALL.txt > "$root/INSTALL.txt"
-package="$PWD/build/kestrano_glsl-$version.zip"
-rm -f "$package"
-(cd "$stage" && zip -q -r -X "$package" "kestrano_glsl-$version")
-unzip -l "$package"
+find "$root" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+
+release="$PWD/build/release"
+rm -rf "$release"
+mkdir -p "$release"
+# Zip stores local time: UTC makes the stored date the same on every machine.
+(cd "$stage" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$release/$name.zip")
+cp build/win32/kestrano_glsl.dll.debug "$release/"
+(cd "$release" && sha256sum "$name.zip" kestrano_glsl.dll.debug > SHA256SUMS)
+unzip -l "$release/$name.zip"
+cat "$release/SHA256SUMS"

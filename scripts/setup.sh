@@ -10,8 +10,9 @@ packages=(
   libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 libxcomposite1:i386 libxinerama1:i386
   libxfixes3:i386 libxxf86vm1:i386
   libgl1-mesa-dri libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386 libegl1 libegl-dev libgl-dev libegl-mesa0
+  libopengl-dev
   googletest libgtest-dev libbenchmark-dev libstb-dev
-  valgrind zip unzip python3
+  valgrind zip unzip python3 git
 )
 
 missing=()
