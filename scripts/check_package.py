@@ -84,7 +84,12 @@ def check_contents(root, install_text):
 
 
 def install_note_commands(install_text):
-    return [line.split() for line in install_text.splitlines() if line.startswith("    shadercheck.exe ")]
+    """The shadercheck commands the note shows; a live preview is tried for a few frames (a user ends it)."""
+    commands = [line.split() for line in install_text.splitlines() if line.startswith("    shadercheck.exe ")]
+    for command in commands:
+        if "--window" in command and "--frames" not in command:
+            command += ["--frames", "5"]
+    return commands
 
 
 def run_isolated(root, commands, work):

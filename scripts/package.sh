@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release into build/release/:
-#   kestrano_glsl-VERSION.zip  the stripped DLL, shadercheck, the command reference, the examples, the install note
+#   kestrano_glsl-VERSION.zip  the stripped DLL, shadercheck, the command reference, the getting-started guide,
+#                              the examples, the install note
 #   kestrano_glsl.dll.debug    the DLL's symbols and debug information (the DLL names this file)
 #   SHA256SUMS                 the checksums of both
 # The same commit gives the same bytes: the entries carry the commit's date (or SOURCE_DATE_EPOCH), in one
@@ -22,9 +23,9 @@ trap 'rm -rf "$stage"' EXIT
 name="kestrano_glsl-$version"
 root="$stage/$name"
 mkdir -p "$root/examples"
-cp build/win32/kestrano_glsl.dll build/win32/shadercheck.exe docs/commands.md "$root/"
+cp build/win32/kestrano_glsl.dll build/win32/shadercheck.exe docs/commands.md docs/getting-started.md "$root/"
 i686-w64-mingw32-strip "$root/shadercheck.exe"
-cp examples/*.vert examples/*.frag "$root/examples/"
+cp examples/*.vert examples/*.frag examples/*.png "$root/examples/"
 sed 's/$/\r/' packaging/INSTALL.txt > "$root/INSTALL.txt"
 find "$root" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
 find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
