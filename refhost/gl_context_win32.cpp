@@ -1,6 +1,6 @@
-// A WGL context on a window that is never shown: the pixel format of an ordinary double-buffered GL window,
-// so that the driver hands out the same functions the host's own window would get.
+// A WGL context on a window that is never shown, with the pixel format of an ordinary GL window.
 #include "gl_context_impl.h"
+#include "gl_pixel_format_win32.h"
 
 namespace refhost {
 
@@ -24,6 +24,20 @@ std::string failure(const char* step) {
 
 }  // namespace
 
+bool setGlPixelFormat(HDC deviceContext) {
+    PIXELFORMATDESCRIPTOR format = {};
+    format.nSize = sizeof(format);
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = 32;
+    format.cDepthBits = 24;
+    format.cStencilBits = 8;
+    format.iLayerType = PFD_MAIN_PLANE;
+    const int chosen = ChoosePixelFormat(deviceContext, &format);
+    return chosen != 0 && SetPixelFormat(deviceContext, chosen, &format);
+}
+
 HeadlessGlContext::Impl::~Impl() {
     if (renderingContext != nullptr) {
         if (wglGetCurrentContext() == renderingContext) wglMakeCurrent(nullptr, nullptr);
@@ -41,18 +55,7 @@ std::string HeadlessGlContext::Impl::open() {
     deviceContext = GetDC(window);
     if (deviceContext == nullptr) return failure("GetDC");
 
-    PIXELFORMATDESCRIPTOR format = {};
-    format.nSize = sizeof(format);
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    format.iPixelType = PFD_TYPE_RGBA;
-    format.cColorBits = 32;
-    format.cDepthBits = 24;
-    format.cStencilBits = 8;
-    format.iLayerType = PFD_MAIN_PLANE;
-    const int chosen = ChoosePixelFormat(deviceContext, &format);
-    if (chosen == 0) return failure("ChoosePixelFormat");
-    if (!SetPixelFormat(deviceContext, chosen, &format)) return failure("SetPixelFormat");
+    if (!setGlPixelFormat(deviceContext)) return failure("SetPixelFormat");
 
     renderingContext = wglCreateContext(deviceContext);
     if (renderingContext == nullptr) return failure("wglCreateContext");

@@ -14,6 +14,7 @@
 
 #include "check.h"
 #include "frame.h"
+#include "gl_pixel_format_win32.h"
 #include "report.h"
 #include "uniform_values.h"
 
@@ -43,16 +44,7 @@ public:
                                 GetModuleHandleA(nullptr), this);
         if (window_ == nullptr) throw UsageError("cannot open the window: " + lastError("CreateWindowA"));
         deviceContext_ = GetDC(window_);
-        PIXELFORMATDESCRIPTOR format = {};
-        format.nSize = sizeof(format);
-        format.nVersion = 1;
-        format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        format.iPixelType = PFD_TYPE_RGBA;
-        format.cColorBits = 32;
-        format.cDepthBits = 24;
-        format.iLayerType = PFD_MAIN_PLANE;
-        const int chosen = ChoosePixelFormat(deviceContext_, &format);
-        if (chosen == 0 || !SetPixelFormat(deviceContext_, chosen, &format))
+        if (!refhost::setGlPixelFormat(deviceContext_))
             throw UsageError("cannot give the window a GL pixel format: " + lastError("SetPixelFormat"));
         renderingContext_ = wglCreateContext(deviceContext_);
         if (renderingContext_ == nullptr || !wglMakeCurrent(deviceContext_, renderingContext_))
