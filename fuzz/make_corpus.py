@@ -12,39 +12,39 @@ kept as they are and never written here.
 """
 import math
 import os
+import re
 import struct
 import sys
 
-# Registration order: a command's position is its index here plus one. Parameter kinds: i f s (by value),
-# I F S (by reference), a1 a2 (int arrays), f1 f2 (float arrays).
-COMMANDS = [
-    ("CreateVertexShader", ""), ("CreateFragmentShader", ""), ("glCreateShader", "i"), ("glDeleteShader", "i"),
-    ("glIsShader", "i"), ("ShaderSource", "is"), ("SetShaderPath", "s"), ("LoadShaderSource", "is"),
-    ("GetShaderSource", "i"), ("glCompileShader", "i"), ("glGetShaderiv", "iiI"), ("GetShaderInfoLog", "i"),
-    ("glCreateProgram", ""), ("glDeleteProgram", "i"), ("glIsProgram", "i"), ("glValidateProgram", "i"),
-    ("glAttachShader", "ii"), ("GetAttachedShaders", "i,a1"), ("glDetachShader", "ii"), ("glLinkProgram", "i"),
-    ("glUseProgram", "i"), ("glGetProgramiv", "iiI"), ("GetProgramInfoLog", "i"), ("glGetUniformLocation", "is"),
-    ("glGetActiveUniform", "iiiIIIS"), ("glGetUniformiv", "iiI"), ("glGetUniformiv", "ii,a1"),
-    ("glGetUniformiv", "ii,a2"), ("glGetUniformfv", "iiF"), ("glGetUniformfv", "ii,f1"),
-    ("glGetUniformfv", "ii,f2"), ("glUniform1f", "if"), ("glUniform2f", "iff"), ("glUniform3f", "ifff"),
-    ("glUniform4f", "iffff"), ("glUniform1i", "ii"), ("glUniform2i", "iii"), ("glUniform3i", "iiii"),
-    ("glUniform4i", "iiiii"), ("glUniformMatrix4fv", "iii,f2"), ("glGetAttribLocation", "is"),
-    ("glGetActiveAttrib", "iiiIIIS"), ("glGetVertexAttribiv", "iiI"), ("glGetVertexAttribiv", "ii,a1"),
-    ("glGetVertexAttribfv", "iiF"), ("glGetVertexAttribfv", "ii,f1"), ("glBindAttribLocation", "iis"),
-    ("glDisableVertexAttribArray", "i"), ("glEnableVertexAttribArray", "i"), ("glVertexAttrib1f", "if"),
-    ("glVertexAttrib2f", "iff"), ("glVertexAttrib3f", "ifff"), ("glVertexAttrib4f", "iffff"),
-    ("glVertexAttrib4fv", "i,f1"), ("wglSwapIntervalEXT", "i"),
-]
+SOURCE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "src")
 
+
+def read_source(path):
+    with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
+        return f.read()
+
+
+# The registrations, read from their table (src/gl/registration.cpp): a command's position is its index
+# here plus one. Parameter kinds: i f s (by value), I F S (by reference), a1 a2 (int arrays), f1 f2 (float
+# arrays), an array after a comma.
+KIND_LETTERS = {"Int": "i", "Float": "f", "String": "s", "IntRef": "I", "FloatRef": "F", "StringRef": "S",
+                "IntArray1": ",a1", "IntArray2": ",a2", "FloatArray1": ",f1", "FloatArray2": ",f2"}
+
+
+def registrations():
+    table = read_source("gl/registration.cpp").split("kCommands[kCommandCount] = {", 1)[1].split("\n};", 1)[0]
+    rows = re.findall(r'\{"(\w+)", \w+, [\w:]+,\s*\{(.*?)\}\},', table, re.S)
+    return [(name, "".join(KIND_LETTERS[kind] for kind in re.findall(r'\{(\w+), "\w+"\}', params)))
+            for name, params in rows]
+
+
+COMMANDS = registrations()
 # The GL list's order (src/gl/entry_points.h), for the entry points a seed takes away.
-ENTRY_POINTS = """glCreateShader glDeleteShader glIsShader glGetShaderSource glCompileShader glGetShaderiv
-    glGetShaderInfoLog glShaderSource glCreateProgram glDeleteProgram glIsProgram glValidateProgram glAttachShader
-    glGetAttachedShaders glDetachShader glLinkProgram glUseProgram glGetProgramiv glGetProgramInfoLog
-    glGetActiveUniform glGetUniformLocation glGetUniformfv glGetUniformiv glUniform1f glUniform2f glUniform3f
-    glUniform4f glUniform1i glUniform2i glUniform3i glUniform4i glUniformMatrix4fv glGetVertexAttribfv
-    glGetVertexAttribiv glBindAttribLocation glDisableVertexAttribArray glEnableVertexAttribArray
-    glGetActiveAttrib glGetAttribLocation glVertexAttrib1f glVertexAttrib2f glVertexAttrib3f glVertexAttrib4f
-    glVertexAttrib4fv wglSwapIntervalEXT""".split()
+ENTRY_POINTS = re.findall(r"^ *X\(\w+, (\w+),", read_source("gl/entry_points.h"), re.M)
+# The GL constants (src/gl/constants.h), by name without "GL_".
+GL = {name: int(value, 16) for name, value in
+      re.findall(r"X\(GL_(\w+), (0x[0-9A-F]+)\)", read_source("gl/constants.h"))}
+assert len(COMMANDS) == 55 and len(ENTRY_POINTS) == 45 and len(GL) == 43, "the sources no longer read as expected"
 RESTORE_ALL = 0xFF
 
 # The prepared paths (call_fuzzer.cpp, PreparedDirectory): each relative name, then the same name under the
@@ -57,8 +57,6 @@ EXTRA_PATHS = ["backslashed directory", "backslashed crlf.glsl", "missing direct
 
 INT32_MAX = 2**31 - 1
 INT32_MIN = -2**31
-GL = {"COMPILE_STATUS": 0x8B81, "INFO_LOG_LENGTH": 0x8B84, "SHADER_SOURCE_LENGTH": 0x8B88,
-      "ATTACHED_SHADERS": 0x8B85, "LINK_STATUS": 0x8B82, "CURRENT_VERTEX_ATTRIB": 0x8626}
 
 PADS = [0, 1, 15, 16, 255, 256, 4095, 4096, 4097, 10000, 65536]
 
@@ -197,13 +195,13 @@ def seeds():
     ]
     s["active-uniform-buffer-sizes"] = [
         call("glGetActiveUniform", I(5), I(0), I(buf), I(0), I(0), I(0), V("", capacity),
-             gl=knobs(object_param=1, name_length=name, answer=0x8B52))
+             gl=knobs(object_param=1, name_length=name, answer=GL["FLOAT_VEC4"]))
         for buf, capacity, name in [(INT32_MAX, 255, 8), (-1, 255, 8), (0, 255, 8), (1, 0, 8), (4096, 0, 5000),
                                     (4097, 10, 5000), (256, 255, 300), (16, 65536, 3), (INT32_MIN, 5, 5)]
     ]
     s["active-attrib-buffer-sizes"] = [
         call("glGetActiveAttrib", I(5), I(index), I(buf), I(9), I(9), I(9), V("previous", capacity),
-             gl=knobs(object_param=4, name_length=name, answer=0x8B5C))
+             gl=knobs(object_param=4, name_length=name, answer=GL["FLOAT_MAT4"]))
         for index, buf, capacity, name in [(0, 64, 0, 8), (INT32_MAX, INT32_MAX, 3, 4095), (-1, 0, 0, 0),
                                            (1, 4095, 4095, 4095), (2, 2, 1, 10)]
     ]
@@ -266,7 +264,7 @@ def seeds():
     ]
     s["missing-entry-points"] = [
         call("CreateVertexShader", entry="glCreateShader"),
-        call("glCreateShader", I(0x8B30)),
+        call("glCreateShader", I(GL["FRAGMENT_SHADER"])),
         call("GetShaderSource", I(3), entry="glIsShader", gl=knobs(object_param=20)),
         call("GetShaderInfoLog", I(3), entry="glGetShaderInfoLog"),
         call("LoadShaderSource", I(3), P("crlf.glsl", absolute=True), entry="glShaderSource"),
