@@ -223,7 +223,8 @@ def seeds():
         call("glGetVertexAttribiv", I(1), I(GL["CURRENT_VERTEX_ATTRIB"]), I(0)),
         call("glGetVertexAttribfv", I(1), I(GL["CURRENT_VERTEX_ATTRIB"]), F(0)),
     ] + [
-        call("glGetVertexAttribiv", I(1), I(GL["VERTEX_ATTRIB_ARRAY_ENABLED"]), A([size]), overload=2) for size in (0, 1, 4, 5, 4096)
+        call("glGetVertexAttribiv", I(1), I(GL["VERTEX_ATTRIB_ARRAY_ENABLED"]), A([size]), overload=2)
+        for size in (0, 1, 4, 5, 4096)
     ] + [
         call("glGetVertexAttribfv", I(INT32_MAX), I(-1), A([size], kind="f"), overload=2) for size in (0, 1, 4, 9)
     ]
