@@ -118,10 +118,15 @@ void measure(Timed& t, World& world, int repetitions, long times) {
     const long blocksBefore = heapBlocks;
     timeHandler(t.plugin, calls, times);  // warm-up, and the heap count of the plugin alone
     t.blocksPerCall = static_cast<double>(heapBlocks - blocksBefore) / static_cast<double>(times);
+    // The three sides take turns in a different order each repetition, so that none always runs first.
     for (int r = 0; r < repetitions; ++r) {
-        t.fastest[0] = std::min(t.fastest[0], timeHandler(t.plugin, calls, times));
-        t.fastest[1] = std::min(t.fastest[1], timeHandler(t.host, calls, times));
-        t.fastest[2] = std::min(t.fastest[2], timeDirect(c, world, times));
+        for (int turn = 0; turn < 3; ++turn) {
+            const int side = (turn + r) % 3;
+            const double ns = side == 0   ? timeHandler(t.plugin, calls, times)
+                              : side == 1 ? timeHandler(t.host, calls, times)
+                                          : timeDirect(c, world, times);
+            t.fastest[side] = std::min(t.fastest[side], ns);
+        }
     }
 }
 
@@ -179,7 +184,7 @@ int run(int repetitions, long times) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
-    const int repetitions = argc == 3 ? std::atoi(argv[1]) : 9;
-    const long calls = argc == 3 ? std::atol(argv[2]) : 200000;
+    const int repetitions = argc == 3 ? std::atoi(argv[1]) : 41;
+    const long calls = argc == 3 ? std::atol(argv[2]) : 100000;
     return bench::run(repetitions, calls);
 }

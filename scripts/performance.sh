@@ -29,7 +29,7 @@ echo "== native benchmarks"
 
 echo "== the DLL under Wine"
 source scripts/display.sh
-dll_settings="9 200000"
+dll_settings="41 100000"
 # shellcheck disable=SC2086
 (cd build/win32 && ../../scripts/wine-run.sh dll_bench.exe $dll_settings) >"$work/dll.tsv"
 cat "$work/dll.tsv"
@@ -37,5 +37,5 @@ WINEPREFIX="$PWD/build/wineprefix" wineserver -k 2>/dev/null || true
 
 python3 scripts/performance_report.py --benchmarks "$work/benchmarks.json" --dll "$work/dll.tsv" \
   --build-dir "$build" --settings "$settings, CPU time" \
-  --dll-settings "the fastest of 9 interleaved repetitions of 200,000 calls, wall time" >docs/performance.md
+  --dll-settings "the fastest of 41 interleaved repetitions of 100,000 calls, wall time" >docs/performance.md
 echo "== docs/performance.md written"

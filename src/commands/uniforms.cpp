@@ -11,11 +11,13 @@ constexpr int kMatrixFloats = 16;
 // Render loops mostly set one matrix at a time: a few come from the stack, more from the heap.
 constexpr int kMatricesOnStack = 4;
 
-// The whole matrices the caller's `value` array holds, up to `count`.
+// The whole matrices the caller's `value` array holds, up to `count`. An array of more floats than a 32-bit
+// count says holds that many: no block could take so many matrices anyway.
 int32_t matricesHeld(CallContext* call, int32_t count) {
-    const int64_t floats = static_cast<int64_t>(arraySize(call, 1, 0)) * arraySize(call, 1, 1);
-    const int64_t held = floats / kMatrixFloats;
-    return held < count ? static_cast<int32_t>(held) : count;
+    int32_t floats = 0;
+    if (__builtin_mul_overflow(arraySize(call, 1, 0), arraySize(call, 1, 1), &floats)) floats = INT32_MAX;
+    const int32_t held = floats / kMatrixFloats;
+    return held < count ? held : count;
 }
 
 }  // namespace
