@@ -29,13 +29,19 @@ echo "== native benchmarks"
 
 echo "== the DLL under Wine"
 source scripts/display.sh
-dll_settings="41 100000"
-# shellcheck disable=SC2086
-(cd build/win32 && ../../scripts/wine-run.sh dll_bench.exe $dll_settings) >"$work/dll.tsv"
-cat "$work/dll.tsv"
+# Three runs of the program: from run to run the whole process runs at different speeds (where its memory
+# lies, what else the machine does); the report takes each command from the run whose direct calls were
+# fastest, all three sides of it alike.
+dll_runs=()
+for run in 1 2 3; do
+  (cd build/win32 && ../../scripts/wine-run.sh dll_bench.exe 41 100000) >"$work/dll$run.tsv"
+  cat "$work/dll$run.tsv"
+  dll_runs+=("$work/dll$run.tsv")
+done
 WINEPREFIX="$PWD/build/wineprefix" wineserver -k 2>/dev/null || true
 
-python3 scripts/performance_report.py --benchmarks "$work/benchmarks.json" --dll "$work/dll.tsv" \
+python3 scripts/performance_report.py --benchmarks "$work/benchmarks.json" --dll "${dll_runs[@]}" \
   --build-dir "$build" --settings "$settings, CPU time" \
-  --dll-settings "the fastest of 41 interleaved repetitions of 100,000 calls, wall time" >docs/performance.md
+  --dll-settings "the fastest of 41 interleaved repetitions of 100,000 calls, wall time, in the fastest of three runs of the program" \
+  >docs/performance.md
 echo "== docs/performance.md written"

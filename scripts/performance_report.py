@@ -2,8 +2,8 @@
 """Writes docs/performance.md from one run of the performance suite (scripts/performance.sh).
 
 inputs: the native benchmark program's JSON output (aggregates of repetitions), the DLL benchmark's lines
-(label, plugin ns, host ns, direct ns, heap blocks per call) and the native preset's build directory (for
-the build's settings). The markdown goes to standard output.
+(label, plugin ns, host ns, direct ns, heap blocks per call) of one or more runs, and the native preset's
+build directory (for the build's settings). The markdown goes to standard output.
 """
 import argparse
 import datetime
@@ -44,14 +44,19 @@ def figures(path):
     return data.get("context", {}), runs
 
 
-def dll_figures(path):
-    """label -> {"plugin", "host", "direct": ns, "allocs": heap blocks per call}"""
+def dll_figures(paths):
+    """label -> {"plugin", "host", "direct": ns, "allocs": heap blocks per call}, each label from the run whose
+    direct calls were fastest."""
     rows = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            fields = line.strip().split("\t")
-            if len(fields) == 5:
-                rows[fields[0]] = dict(zip(("plugin", "host", "direct", "allocs"), map(float, fields[1:])))
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                fields = line.strip().split("\t")
+                if len(fields) != 5:
+                    continue
+                row = dict(zip(("plugin", "host", "direct", "allocs"), map(float, fields[1:])))
+                if fields[0] not in rows or row["direct"] < rows[fields[0]]["direct"]:
+                    rows[fields[0]] = row
     return rows
 
 
@@ -106,7 +111,7 @@ def cache_value(build_dir, key):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--benchmarks", required=True)
-    parser.add_argument("--dll", required=True)
+    parser.add_argument("--dll", required=True, nargs="+", help="the DLL benchmark's output, one file per run")
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--settings", default="", help="how the native benchmarks were run, for the record")
     parser.add_argument("--dll-settings", default="", help="how the DLL was timed, for the record")

@@ -103,13 +103,16 @@ void getIntoArray(CallContext* call, Function function, int32_t limit) {
     if (count > 0) writeArray(call, 1, values.data(), count);
 }
 
-// The caller's two-dimensional array receives all its d0 x d1 elements.
+// The caller's two-dimensional array receives all its d0 x d1 elements. An array of more elements than a
+// 32-bit count says holds that many: no block could take them anyway.
 template <int Room, typename T, typename Function>
 void getIntoArray2D(CallContext* call, Function function) {
     if (function == nullptr) return;
     const int32_t d0 = arraySize(call, 1, 0);
     const int32_t d1 = arraySize(call, 1, 1);
-    Scratch<T, Room> values(static_cast<int64_t>(d0) * d1, Contents::Zeros);
+    int32_t elements = 0;
+    if (__builtin_mul_overflow(d0, d1, &elements)) elements = INT32_MAX;
+    Scratch<T, Room> values(elements, Contents::Zeros);
     if (values.data() == nullptr) return;
     askGl(call, function, values.data());
     if (d0 > 0 && d1 > 0) writeArray(call, 1, values.data(), d0, d1);

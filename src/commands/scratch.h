@@ -17,12 +17,12 @@ enum class Contents { Zeros, FilledByHost };
 template <typename T, int N>
 class Scratch {
 public:
-    Scratch(int64_t count, Contents contents) {
+    Scratch(int32_t count, Contents contents) {
         const bool zeros = contents == Contents::Zeros;
         if (count <= N) {
             data_ = local_;
             if (zeros) std::memset(local_, 0, sizeof(local_));
-        } else if (count <= kMaxBytes / static_cast<int64_t>(sizeof(T))) {
+        } else if (count <= kMaxElements) {
             const auto elements = static_cast<std::size_t>(count);
             data_ = static_cast<T*>(zeros ? std::calloc(elements, sizeof(T)) : std::malloc(elements * sizeof(T)));
         }
@@ -37,7 +37,7 @@ public:
 
 private:
     // No block may claim more than half of a 32-bit address space.
-    static constexpr int64_t kMaxBytes = INT32_MAX;
+    static constexpr int32_t kMaxElements = static_cast<int32_t>(INT32_MAX / sizeof(T));
     // On whole cache lines: the host's copy of one matrix into a block that straddles them took a third longer.
     alignas(64) T local_[N];
     T* data_ = nullptr;

@@ -92,8 +92,8 @@ void KESTRANO_CALL uniformMatrix4fv(CallContext* call) {
     if (!present(gl.glUniformMatrix4fv)) return;
     int32_t count = intParam(call, 3);
     if (count < 1 || (count = matricesHeld(call, count)) < 1) return;
-    const int64_t floats = static_cast<int64_t>(count) * kMatrixFloats;
-    Scratch<GLfloat, kMatricesOnStack * kMatrixFloats> values(floats, Contents::FilledByHost);
+    // count is at most the floats held / 16: count * 16 fits.
+    Scratch<GLfloat, kMatricesOnStack * kMatrixFloats> values(count * kMatrixFloats, Contents::FilledByHost);
     if (values.data() == nullptr) return;
     readArray(call, 1, values.data(), count * 4, 4);
     const auto transpose = static_cast<GLboolean>(intParam(call, 2) & 0xFF);
