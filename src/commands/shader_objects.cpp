@@ -6,8 +6,8 @@
 namespace kestrano {
 namespace {
 
+// Called only where glCreateShader is there.
 void createShaderOfType(CallContext* call, GLenum type) {
-    if (!present(gl.glCreateShader)) return;
     setIntResult(call, static_cast<int32_t>(gl.glCreateShader(type)));
 }
 
@@ -23,11 +23,11 @@ void setShaderTextResult(CallContext* call, GLenum lengthName, Fetch fetch) {
 }  // namespace
 
 void KESTRANO_CALL createVertexShader(CallContext* call) {
-    createShaderOfType(call, GL_VERTEX_SHADER);
+    if (present(gl.glCreateShader)) createShaderOfType(call, GL_VERTEX_SHADER);
 }
 
 void KESTRANO_CALL createFragmentShader(CallContext* call) {
-    createShaderOfType(call, GL_FRAGMENT_SHADER);
+    if (present(gl.glCreateShader)) createShaderOfType(call, GL_FRAGMENT_SHADER);
 }
 
 // Whatever the program passes reaches GL, which answers 0 for a value that is no shader type.

@@ -2,7 +2,8 @@
 //
 // KESTRANO_GL_CONSTANTS is the one list of them, in the order the host registers them as the integer
 // constants host programs name (the order is part of the vocabulary: rows are appended, never moved). From
-// it come the registration's table and the constants the handlers, tools, benchmarks and fuzzer use.
+// it come the registration's table and the constants the handlers, benchmarks and fuzzer use (the corpus
+// encoder reads this list too; the tools, as host programs, take them from the registered vocabulary).
 #pragma once
 
 #include "gl/entry_points.h"
@@ -54,8 +55,6 @@
     X(GL_CURRENT_VERTEX_ATTRIB, 0x8626)
 // clang-format on
 
-// Programs that include a system GL header, where these names are macros already, use the list, not these.
-#if !defined(GL_FLOAT)
 namespace kestrano {
 
 #define KESTRANO_GL_CONSTANT(name, value) constexpr GLenum name = value;
@@ -63,4 +62,3 @@ KESTRANO_GL_CONSTANTS(KESTRANO_GL_CONSTANT)
 #undef KESTRANO_GL_CONSTANT
 
 }  // namespace kestrano
-#endif
