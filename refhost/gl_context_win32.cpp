@@ -1,6 +1,7 @@
 // A WGL context on a window that is never shown, with the pixel format of an ordinary GL window.
 #include "gl_context_impl.h"
 #include "gl_pixel_format_win32.h"
+#include "system_error_win32.h"
 
 namespace refhost {
 
@@ -19,7 +20,7 @@ bool registerWindowClass() {
 }
 
 std::string failure(const char* step) {
-    return std::string(step) + " failed with error " + std::to_string(GetLastError());
+    return std::string(step) + " failed: " + systemErrorText(GetLastError());
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #endif
 
 #include "call_state.h"
+#if defined(_WIN32)
+#include "system_error_win32.h"
+#endif
 
 namespace refhost {
 
@@ -28,7 +31,7 @@ private:
 std::unique_ptr<Library> Library::open(const std::string& path, std::string* error) {
     HMODULE module = LoadLibraryA(path.c_str());
     if (module == nullptr && error != nullptr)
-        *error = "LoadLibraryA(" + path + ") failed with error " + std::to_string(GetLastError());
+        *error = systemErrorText(GetLastError());
     return module != nullptr ? std::unique_ptr<Library>(new Library(module)) : nullptr;
 }
 
@@ -42,7 +45,7 @@ void* Library::symbol(const char* name) const {
 #else
 std::unique_ptr<Library> Library::open(const std::string& path, std::string* error) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr && error != nullptr) *error = std::string("dlopen failed: ") + dlerror();
+    if (handle == nullptr && error != nullptr) *error = dlerror();
     return handle != nullptr ? std::unique_ptr<Library>(new Library(handle)) : nullptr;
 }
 

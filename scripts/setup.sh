@@ -11,7 +11,7 @@ packages=(
   libxfixes3:i386 libxxf86vm1:i386
   libgl1-mesa-dri libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386 libegl1 libegl-dev libgl-dev libegl-mesa0
   libopengl-dev
-  googletest libgtest-dev libbenchmark-dev libstb-dev
+  googletest libgtest-dev libbenchmark-dev libstb-dev libcli11-dev nlohmann-json3-dev
   valgrind zip unzip python3 git
 )
 

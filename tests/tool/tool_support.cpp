@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
+#include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include <stb/stb_image_write.h>
 
 #if !defined(_WIN32)
 #include <sys/wait.h>

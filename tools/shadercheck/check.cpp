@@ -4,6 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "builtin_vertex.h"
+#include "shader_text.h"
+
 namespace shadercheck {
 
 using refhost::Arg;
@@ -18,18 +21,32 @@ int32_t queryInt(Commands& commands, const char* command, int32_t object, int32_
     return value;
 }
 
-StageReport compileStage(Commands& commands, const char* createCommand, const std::string& file) {
+// Compiles the shader, which has its source, and reads back its status, its log and the text GL compiled.
+StageReport compileStage(Commands& commands, int32_t shader, const std::string& file) {
     StageReport stage;
     stage.file = file;
-    stage.shader = commands.runInt(createCommand);
-    if (commands.runInt("LoadShaderSource", {Arg::integer(stage.shader), Arg::text(file)}) == 0) {
-        commands.run("glDeleteShader", {Arg::integer(stage.shader)});
+    stage.shader = shader;
+    commands.run("glCompileShader", {Arg::integer(shader)});
+    stage.compiled = queryInt(commands, "glGetShaderiv", shader, commands.constant("GL_COMPILE_STATUS")) == 1;
+    stage.log = commands.runString("GetShaderInfoLog", {Arg::integer(shader)});
+    stage.source = commands.runString("GetShaderSource", {Arg::integer(shader)});
+    stage.diagnostics = readCompileLog(stage.log, file.empty() ? kBuiltInVertexName : file, ShaderText(stage.source));
+    return stage;
+}
+
+StageReport compileFile(Commands& commands, const char* createCommand, const std::string& file) {
+    const int32_t shader = commands.runInt(createCommand);
+    if (commands.runInt("LoadShaderSource", {Arg::integer(shader), Arg::text(file)}) == 0) {
+        commands.run("glDeleteShader", {Arg::integer(shader)});
         throw std::runtime_error("cannot read shader file '" + file + "' (missing, empty or not a file)");
     }
-    commands.run("glCompileShader", {Arg::integer(stage.shader)});
-    stage.compiled = queryInt(commands, "glGetShaderiv", stage.shader, commands.constant("GL_COMPILE_STATUS")) == 1;
-    stage.log = commands.runString("GetShaderInfoLog", {Arg::integer(stage.shader)});
-    return stage;
+    return compileStage(commands, shader, file);
+}
+
+StageReport compileText(Commands& commands, const char* createCommand, const std::string& text) {
+    const int32_t shader = commands.runInt(createCommand);
+    commands.run("ShaderSource", {Arg::integer(shader), Arg::text(text)});
+    return compileStage(commands, shader, std::string());
 }
 
 // The program's active uniforms or attributes: "glGetActiveUniform" and "glGetUniformLocation", or the
@@ -84,19 +101,36 @@ std::string Commands::constantName(int32_t value, const std::string& prefix) con
 
 ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const std::string& fragmentFile) {
     ProgramReport report;
-    report.vertex = compileStage(commands, "CreateVertexShader", vertexFile);
-    try {
-        report.fragment = compileStage(commands, "CreateFragmentShader", fragmentFile);
-    } catch (const std::runtime_error&) {
-        commands.run("glDeleteShader", {Arg::integer(report.vertex.shader)});
-        throw;
+    if (vertexFile.empty()) {
+        report.fragment = compileFile(commands, "CreateFragmentShader", fragmentFile);
+        const BuiltInVertexShader builtIn = builtInVertexShader(ShaderText(report.fragment.source));
+        report.vertex = compileText(commands, "CreateVertexShader", builtIn.source);
+        report.builtInVertex = true;
+        report.builtInHandsOn = builtIn.handsOn;
+    } else {
+        report.vertex = compileFile(commands, "CreateVertexShader", vertexFile);
+        try {
+            report.fragment = compileFile(commands, "CreateFragmentShader", fragmentFile);
+        } catch (const std::runtime_error&) {
+            commands.run("glDeleteShader", {Arg::integer(report.vertex.shader)});
+            throw;
+        }
     }
+    for (const StageReport* stage : {&report.vertex, &report.fragment}) {
+        const ShaderText text(stage->source);
+        report.declaredUniforms.insert(report.declaredUniforms.end(), text.uniforms().begin(), text.uniforms().end());
+    }
+
     report.program = commands.runInt("glCreateProgram");
     commands.run("glAttachShader", {Arg::integer(report.program), Arg::integer(report.vertex.shader)});
     commands.run("glAttachShader", {Arg::integer(report.program), Arg::integer(report.fragment.shader)});
+    if (report.builtInVertex)
+        commands.run("glBindAttribLocation",
+                     {Arg::integer(report.program), Arg::integer(0), Arg::text(kBuiltInPositionAttribute)});
     commands.run("glLinkProgram", {Arg::integer(report.program)});
     report.linked = queryInt(commands, "glGetProgramiv", report.program, commands.constant("GL_LINK_STATUS")) == 1;
     report.linkLog = commands.runString("GetProgramInfoLog", {Arg::integer(report.program)});
+    report.linkDiagnostics = readLinkLog(report.linkLog);
     std::vector<int32_t> attached(8, 0);
     report.attachedShaders =
         commands.runInt("GetAttachedShaders", {Arg::integer(report.program), Arg::intArray(attached, {8})});

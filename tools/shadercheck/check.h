@@ -5,15 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "reference_host.h"
+#include "diagnostics.h"
+#include "refhost/reference_host.h"
 
 namespace shadercheck {
 
 struct StageReport {
-    std::string file;
+    std::string file;      // empty for the built-in vertex shader
     int32_t shader = 0;
     bool compiled = false;
     std::string log;
+    std::string source;    // the text GL compiled, read back through "GetShaderSource"
+    std::vector<Diagnostic> diagnostics;
 };
 
 struct ActiveVariable {
@@ -27,9 +30,13 @@ struct ActiveVariable {
 struct ProgramReport {
     StageReport vertex;
     StageReport fragment;
+    bool builtInVertex = false;
+    std::vector<std::string> builtInHandsOn;  // the fragment shader's inputs the built-in vertex shader writes
     int32_t program = 0;
     bool linked = false;
     std::string linkLog;
+    std::vector<Diagnostic> linkDiagnostics;
+    std::vector<Declaration> declaredUniforms;  // by either stage's text, whether GL keeps them or not
     bool validated = false;
     int32_t attachedShaders = 0;
     std::vector<ActiveVariable> uniforms;
@@ -53,9 +60,13 @@ private:
     refhost::Host& host_;
 };
 
-// Loads, compiles and links the pair, then lists the program's active uniforms and attributes. Throws
-// std::runtime_error, leaving no shader behind, when a file cannot be read.
+// Loads, compiles and links the pair, then lists the program's active uniforms and attributes. An empty
+// `vertexFile` pairs the fragment shader with the built-in vertex shader. Throws std::runtime_error,
+// leaving no shader behind, when a file cannot be read.
 ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const std::string& fragmentFile);
+
+// How the report and the diagnostics name the built-in vertex shader.
+constexpr char kBuiltInVertexName[] = "built-in vertex shader";
 
 bool programWorks(const ProgramReport& report);
 

@@ -9,7 +9,7 @@
 #include <GL/gl.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include <stb/stb_image_write.h>
 
 #include "context_functions.h"
 
@@ -108,6 +108,10 @@ Image drawOffscreen(int width, int height) {
     if (!complete) throw std::runtime_error("the GL context cannot give a " + std::to_string(width) + "x" +
                                             std::to_string(height) + " offscreen framebuffer");
     return image;
+}
+
+void makeOpaque(Image& image) {
+    for (size_t alpha = 3; alpha < image.rgba.size(); alpha += 4) image.rgba[alpha] = 255;
 }
 
 void writePng(const Image& image, const std::string& path) {

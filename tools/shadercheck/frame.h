@@ -27,6 +27,10 @@ Image readFrame(int width, int height);
 // cannot give one.
 Image drawOffscreen(int width, int height);
 
+// Every pixel's alpha made 1: a window shows a frame without its alpha, and image viewers would show what a
+// shader left transparent as empty.
+void makeOpaque(Image& image);
+
 // Throws std::runtime_error when the file cannot be written.
 void writePng(const Image& image, const std::string& path);
 

@@ -1,6 +1,7 @@
 // What the command line asks of shadercheck.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,16 +17,22 @@ struct UsageError : std::runtime_error {
 };
 
 struct Options {
-    std::string vertex;
+    std::string vertex;    // empty: the built-in vertex shader
     std::string fragment;
     std::string png;
     std::string plugin;
     bool json = false;
+    bool verbose = false;    // the window prints the full report on every reload
+    bool keepAlpha = false;  // the PNG keeps the alpha the shader wrote
     bool window = false;
     bool fixedTime = false;  // --time was given: the window draws every frame at that time, not the clock's
     int frames = 0;          // the window closes after this many frames; 0: when its user closes it
     FrameInputs frame;
+    std::vector<UniformSetting> settings;
     std::vector<TextureSetting> textures;
 };
+
+// The options, or nothing when --help was asked for (the help is printed). Throws UsageError.
+std::optional<Options> parseOptions(int argc, char** argv);
 
 }  // namespace shadercheck

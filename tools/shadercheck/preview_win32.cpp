@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +14,10 @@
 #include <optional>
 
 #include "check.h"
+#include "file_watch.h"
 #include "frame.h"
-#include "gl_pixel_format_win32.h"
+#include "refhost/gl_pixel_format_win32.h"
+#include "refhost/system_error_win32.h"
 #include "report.h"
 #include "uniform_values.h"
 
@@ -29,7 +32,7 @@ constexpr char kWindowClass[] = "shadercheck preview";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
 std::string lastError(const char* step) {
-    return std::string(step) + " failed with error " + std::to_string(GetLastError());
+    return std::string(step) + " failed: " + refhost::systemErrorText(GetLastError());
 }
 
 // A window with a double-buffered WGL context, current on this thread while the window lives.
@@ -133,42 +136,6 @@ private:
     bool open_ = true;
 };
 
-// A file's last-write time and size: an editor may save twice within the file system's clock tick.
-struct FileStamp {
-    fs::file_time_type time;
-    std::uintmax_t size = 0;
-    bool operator==(const FileStamp& other) const { return time == other.time && size == other.size; }
-};
-
-std::optional<FileStamp> stampOf(const std::string& path) {
-    std::error_code error;
-    FileStamp stamp;
-    stamp.time = fs::last_write_time(path, error);
-    if (error) return std::nullopt;
-    stamp.size = fs::file_size(path, error);
-    if (error) return std::nullopt;
-    return stamp;
-}
-
-// One of the pair's files, looked at once a frame.
-class FileWatch {
-public:
-    explicit FileWatch(std::string path) : path_(std::move(path)), seen_(stampOf(path_)) {}
-
-    // True once for each new stamp. A file that is missing for a moment, as when an editor saves by writing
-    // another file and renaming it, is no change: the next stamp it shows is.
-    bool changed() {
-        const std::optional<FileStamp> now = stampOf(path_);
-        if (!now || now == seen_) return false;
-        seen_ = now;
-        return true;
-    }
-
-private:
-    std::string path_;
-    std::optional<FileStamp> seen_;
-};
-
 std::string clockTime() {
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -183,11 +150,22 @@ const char* statusOf(const ProgramReport& report) {
     return report.linked ? "ok" : "link error";
 }
 
+// The names, types and sizes of a program's active uniforms and attributes: what a host program sees of it.
+bool sameInterface(const ProgramReport& a, const ProgramReport& b) {
+    auto same = [](const std::vector<ActiveVariable>& x, const std::vector<ActiveVariable>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const ActiveVariable& v, const ActiveVariable& w) {
+            return v.name == w.name && v.type == w.type && v.size == w.size;
+        });
+    };
+    return same(a.uniforms, b.uniforms) && same(a.attributes, b.attributes);
+}
+
 class Preview {
 public:
     Preview(refhost::Host& host, const Options& options, const std::vector<TexturePicture>& pictures)
         : host_(host), options_(options), commands_(host), window_(options.frame.width, options.frame.height),
-          textures_(pictures), vertexWatch_(options.vertex), fragmentWatch_(options.fragment) {
+          textures_(pictures), fragmentWatch_(options.fragment) {
+        if (!options_.vertex.empty()) vertexWatch_.emplace(options_.vertex);
         if (!host_.prepare()) throw UsageError("the plugin cannot work here: " + pluginErrorText(host_));
         plugin_ = describePlugin(options_.plugin, host_.registry());
         // A driver without the extension leaves the command without effect; the preview runs unsynchronised.
@@ -201,7 +179,7 @@ public:
         Clock::time_point second = start;
         int frames = 0, framesThisSecond = 0;
         while (window_.handleMessages() && (options_.frames == 0 || frames < options_.frames)) {
-            const bool vertexChanged = vertexWatch_.changed();
+            const bool vertexChanged = vertexWatch_ && vertexWatch_->changed();
             const bool fragmentChanged = fragmentWatch_.changed();
             if (vertexChanged || fragmentChanged) load(false);
             if (!drawFrame(std::chrono::duration<double>(Clock::now() - start).count())) {
@@ -223,9 +201,11 @@ public:
     }
 
 private:
-    // Loads the pair through the plugin and prints its report. A pair that works replaces the one on screen;
-    // one that does not leaves it there. At the start, a setting the program cannot take is a usage error,
-    // as in the check; later it is a warning, since the author may be in the middle of renaming it.
+    // Loads the pair through the plugin and reports it. A pair that works replaces the one on screen; one
+    // that does not leaves it there. At the start, a setting the program cannot take is a usage error, as
+    // in the check; later it is a warning, since the author may be in the middle of renaming it. A reload
+    // prints its status and the compiler's messages; the full report only when what a host program sees of
+    // the program (its uniforms and attributes) has changed, or with --verbose.
     void load(bool atStart) {
         ProgramReport report;
         try {
@@ -238,26 +218,31 @@ private:
         status_ = statusOf(report);
         lastWorks_ = programWorks(report);
         updateTitle();
-        note(atStart ? "loaded" : "reloaded");
-        printReport(std::cout, options_.json, plugin_, report, std::string());
+        ProgramInputs inputs;
+        std::vector<std::string> warnings;
+        if (lastWorks_) {
+            inputs = ProgramInputs(commands_, report, options_.settings, textures_.feeds());
+            if (atStart && !inputs.errors().empty()) throw UsageError(inputs.errors().front());
+            warnings = inputs.warnings();
+            for (const std::string& error : inputs.errors()) warnings.push_back("not set: " + error);
+        }
+        note(atStart ? "loaded" : "reloaded: " + std::string(status_));
+        const bool full = atStart || options_.verbose || options_.json ||
+                          (lastWorks_ && shown_ && !sameInterface(report, shown_->report));
+        if (full) {
+            printReport(std::cout, options_.json, {plugin_, report, warnings, std::string()});
+        } else {
+            printDiagnostics(std::cout, report);
+            printWarnings(std::cout, warnings);
+        }
+        std::cout.flush();
         if (!lastWorks_) {
             releaseProgram(commands_, report);
-            std::cout.flush();
             return;
         }
         commands_.run("glUseProgram", {refhost::Arg::integer(report.program)});
-        std::vector<std::string> problems = textures_.setSamplers(commands_, report);
-        settings_.clear();
-        for (const UniformSetting& setting : options_.frame.settings) {
-            const std::string problem = settingProblem(report, setting);
-            if (problem.empty()) settings_.push_back(setting);
-            else problems.push_back(problem);
-        }
-        if (atStart && !problems.empty()) throw UsageError(problems.front());
-        for (const std::string& problem : problems) note("not set: " + problem);
-        if (shown_) releaseProgram(commands_, *shown_);
-        shown_ = report;
-        std::cout.flush();
+        if (shown_) releaseProgram(commands_, shown_->report);
+        shown_ = Shown{report, inputs};
     }
 
     // False when the window has no area to draw in.
@@ -268,8 +253,7 @@ private:
         if (shown_) {
             inputs.time = options_.fixedTime ? options_.frame.time : seconds;
             window_.cursor(inputs.height, &inputs.mouseX, &inputs.mouseY);
-            inputs.settings = settings_;
-            applyUniforms(commands_, *shown_, inputs);
+            shown_->inputs.apply(commands_, inputs);
             drawFullScreenQuad(inputs.width, inputs.height);
         } else {
             clearFrame(inputs.width, inputs.height);
@@ -280,8 +264,10 @@ private:
     }
 
     void updateTitle() {
-        std::string title = "shadercheck - " + fs::path(options_.vertex).filename().string() + " + " +
-                            fs::path(options_.fragment).filename().string() + " - " + status_;
+        const std::string vertex = options_.vertex.empty() ? "built-in vertex shader"
+                                                           : fs::path(options_.vertex).filename().string();
+        std::string title = "shadercheck - " + vertex + " + " + fs::path(options_.fragment).filename().string() +
+                            " - " + status_;
         if (framesPerSecond_ > 0) {
             char rate[32];
             std::snprintf(rate, sizeof(rate), " - %.1f fps", framesPerSecond_);
@@ -299,26 +285,32 @@ private:
     void finish(int frames) {
         if (!options_.png.empty()) {
             if (lastFrame_.width == 0) throw UsageError("the window drew no frame: '" + options_.png + "' not written");
+            if (!options_.keepAlpha) makeOpaque(lastFrame_);
             writePng(lastFrame_, options_.png);
         }
         if (!options_.png.empty() && !options_.json) std::cout << "frame    " << options_.png << "\n";
         note("closed after " + std::to_string(frames) + " frames");
     }
 
+    // The last pair that worked: the one on screen.
+    struct Shown {
+        ProgramReport report;
+        ProgramInputs inputs;
+    };
+
     refhost::Host& host_;
     const Options& options_;
     Commands commands_;
     PreviewWindow window_;
     Textures textures_;
-    FileWatch vertexWatch_;
+    std::optional<FileWatch> vertexWatch_;  // none for the built-in vertex shader
     FileWatch fragmentWatch_;
     PluginFacts plugin_;
-    std::optional<ProgramReport> shown_;      // the last pair that worked: the one on screen
-    std::vector<UniformSetting> settings_;    // the --set settings it takes
-    std::string status_;                      // of the last pair loaded
+    std::optional<Shown> shown_;
+    std::string status_;                    // of the last pair loaded
     bool lastWorks_ = false;
     double framesPerSecond_ = 0;
-    Image lastFrame_;                         // kept only for --png
+    Image lastFrame_;                       // kept only for --png
 };
 
 }  // namespace

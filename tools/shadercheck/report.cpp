@@ -1,7 +1,6 @@
 #include "report.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iomanip>
 #include <ostream>
 #include <set>
@@ -10,22 +9,27 @@
 #include <windows.h>
 #endif
 #include <GL/gl.h>
+#include <nlohmann/json.hpp>
 
 namespace shadercheck {
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 const char* yesNo(bool value) {
     return value ? "yes" : "no";
 }
 
-void printLog(std::ostream& out, const std::string& log) {
-    if (log.empty()) return;
-    std::string::size_type start = 0;
-    while (start < log.size()) {
-        const std::string::size_type end = std::min(log.find('\n', start), log.size());
-        out << "    | " << log.substr(start, end - start) << "\n";
-        start = end + 1;
-    }
+std::string stageName(const ProgramReport& program, const StageReport& stage) {
+    if (&stage != &program.vertex || !program.builtInVertex) return stage.file;
+    std::string name = "built in (covers the frame";
+    for (size_t i = 0; i < program.builtInHandsOn.size(); ++i)
+        name += (i == 0 ? "; hands the texture coordinate on as " : ", ") + program.builtInHandsOn[i];
+    return name + ")";
+}
+
+void printDiagnosticList(std::ostream& out, const std::vector<Diagnostic>& diagnostics) {
+    for (const Diagnostic& diagnostic : diagnostics) printDiagnostic(out, diagnostic);
 }
 
 void printTable(std::ostream& out, const char* title, const std::vector<ActiveVariable>& variables) {
@@ -41,75 +45,75 @@ void printTable(std::ostream& out, const char* title, const std::vector<ActiveVa
             << v.size << v.location << "\n";
 }
 
-std::string jsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else if (c == '\n') {
-            quoted += "\\n";
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
-            quoted += escaped;
-        } else {
-            quoted += static_cast<char>(c);
-        }
-    }
-    return quoted + "\"";
-}
-
-void jsonStage(std::ostream& out, const char* key, const StageReport& stage) {
-    out << "  " << jsonString(key) << ": {\"file\": " << jsonString(stage.file)
-        << ", \"compiled\": " << (stage.compiled ? "true" : "false") << ", \"log\": " << jsonString(stage.log)
-        << "},\n";
-}
-
-void jsonVariables(std::ostream& out, const char* key, const std::vector<ActiveVariable>& variables, bool last) {
-    out << "  " << jsonString(key) << ": [";
-    for (size_t i = 0; i < variables.size(); ++i) {
-        const ActiveVariable& v = variables[i];
-        out << (i ? ",\n    " : "\n    ") << "{\"name\": " << jsonString(v.name)
-            << ", \"type\": " << jsonString(v.typeName) << ", \"size\": " << v.size
-            << ", \"location\": " << v.location << "}";
-    }
-    out << (variables.empty() ? "]" : "\n  ]") << (last ? "\n" : ",\n");
-}
-
-void printText(std::ostream& out, const PluginFacts& plugin, const ProgramReport& report, const std::string& png) {
+void printText(std::ostream& out, const ReportContents& contents) {
+    const PluginFacts& plugin = contents.plugin;
+    const ProgramReport& program = contents.program;
     out << "plugin   " << plugin.library << ": " << plugin.stringConstants << " string constant, "
         << plugin.intConstants << " integer constants, " << plugin.commands << " commands (" << plugin.commandNames
         << " names)\n";
     out << "GL       " << plugin.renderer << "\n";
-    for (const StageReport* stage : {&report.vertex, &report.fragment}) {
-        out << (stage == &report.vertex ? "vertex   " : "fragment ") << stage->file << ": compiled "
+    for (const StageReport* stage : {&program.vertex, &program.fragment}) {
+        out << (stage == &program.vertex ? "vertex   " : "fragment ") << stageName(program, *stage) << ": compiled "
             << yesNo(stage->compiled) << "\n";
-        printLog(out, stage->log);
+        printDiagnosticList(out, stage->diagnostics);
     }
-    out << "program  linked " << yesNo(report.linked) << ", " << report.attachedShaders << " shaders attached";
-    if (report.linked) out << ", validated " << yesNo(report.validated);
+    out << "program  linked " << yesNo(program.linked) << ", " << program.attachedShaders << " shaders attached";
+    if (program.linked) out << ", validated " << yesNo(program.validated);
     out << "\n";
-    printLog(out, report.linkLog);
-    if (!report.linked) return;
-    printTable(out, "uniforms", report.uniforms);
-    printTable(out, "attributes", report.attributes);
-    if (!png.empty()) out << "frame    " << png << "\n";
+    printDiagnosticList(out, program.linkDiagnostics);
+    if (program.linked) {
+        printTable(out, "uniforms", program.uniforms);
+        printTable(out, "attributes", program.attributes);
+    }
+    printWarnings(out, contents.warnings);
+    if (!contents.png.empty()) out << "frame    " << contents.png << "\n";
 }
 
-void printJson(std::ostream& out, const PluginFacts& plugin, const ProgramReport& report, const std::string& png) {
-    out << "{\n  \"plugin\": {\"library\": " << jsonString(plugin.library)
-        << ", \"string_constants\": " << plugin.stringConstants << ", \"int_constants\": " << plugin.intConstants
-        << ", \"commands\": " << plugin.commands << ", \"command_names\": " << plugin.commandNames
-        << ", \"renderer\": " << jsonString(plugin.renderer) << "},\n";
-    jsonStage(out, "vertex", report.vertex);
-    jsonStage(out, "fragment", report.fragment);
-    out << "  \"linked\": " << (report.linked ? "true" : "false") << ",\n  \"link_log\": " << jsonString(report.linkLog)
-        << ",\n  \"validated\": " << (report.validated ? "true" : "false")
-        << ",\n  \"attached_shaders\": " << report.attachedShaders << ",\n";
-    jsonVariables(out, "uniforms", report.uniforms, false);
-    jsonVariables(out, "attributes", report.attributes, false);
-    out << "  \"png\": " << (png.empty() ? "null" : jsonString(png)) << "\n}\n";
+Json stageJson(const ProgramReport& program, const StageReport& stage) {
+    const bool builtIn = &stage == &program.vertex && program.builtInVertex;
+    Json json = {{"file", builtIn ? Json(nullptr) : Json(stage.file)}, {"built_in", builtIn}};
+    if (builtIn) json["hands_on"] = program.builtInHandsOn;
+    json["compiled"] = stage.compiled;
+    json["log"] = stage.log;
+    return json;
+}
+
+Json variablesJson(const std::vector<ActiveVariable>& variables) {
+    Json list = Json::array();
+    for (const ActiveVariable& v : variables)
+        list.push_back({{"name", v.name}, {"type", v.typeName}, {"size", v.size}, {"location", v.location}});
+    return list;
+}
+
+void printJson(std::ostream& out, const ReportContents& contents) {
+    const PluginFacts& plugin = contents.plugin;
+    const ProgramReport& program = contents.program;
+    Json diagnostics = Json::array();
+    for (const std::vector<Diagnostic>* list :
+         {&program.vertex.diagnostics, &program.fragment.diagnostics, &program.linkDiagnostics})
+        for (const Diagnostic& diagnostic : *list) diagnostics.push_back(diagnosticJson(diagnostic));
+    const Json report = {
+        {"plugin",
+         {{"library", plugin.library},
+          {"string_constants", plugin.stringConstants},
+          {"int_constants", plugin.intConstants},
+          {"commands", plugin.commands},
+          {"command_names", plugin.commandNames},
+          {"renderer", plugin.renderer}}},
+        {"vertex", stageJson(program, program.vertex)},
+        {"fragment", stageJson(program, program.fragment)},
+        {"linked", program.linked},
+        {"link_log", program.linkLog},
+        {"validated", program.validated},
+        {"attached_shaders", program.attachedShaders},
+        {"uniforms", variablesJson(program.uniforms)},
+        {"attributes", variablesJson(program.attributes)},
+        {"diagnostics", diagnostics},
+        {"warnings", contents.warnings},
+        {"png", contents.png.empty() ? Json(nullptr) : Json(contents.png)},
+    };
+    // Text that is not UTF-8 (a log in the system's code page) is written with replacement characters.
+    out << report.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
 }
 
 }  // namespace
@@ -131,10 +135,19 @@ PluginFacts describePlugin(const std::string& library, const refhost::Registry& 
     return facts;
 }
 
-void printReport(std::ostream& out, bool json, const PluginFacts& plugin, const ProgramReport& report,
-                 const std::string& png) {
-    if (json) printJson(out, plugin, report, png);
-    else printText(out, plugin, report, png);
+void printReport(std::ostream& out, bool json, const ReportContents& contents) {
+    if (json) printJson(out, contents);
+    else printText(out, contents);
+}
+
+void printDiagnostics(std::ostream& out, const ProgramReport& program) {
+    printDiagnosticList(out, program.vertex.diagnostics);
+    printDiagnosticList(out, program.fragment.diagnostics);
+    printDiagnosticList(out, program.linkDiagnostics);
+}
+
+void printWarnings(std::ostream& out, const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) out << "warning  " << warning << "\n";
 }
 
 }  // namespace shadercheck

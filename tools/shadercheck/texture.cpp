@@ -9,10 +9,9 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#include <stb_image.h>
+#include <stb/stb_image.h>
 
 #include "context_functions.h"
-#include "uniform_values.h"
 
 #ifndef APIENTRY
 #define APIENTRY
@@ -22,15 +21,6 @@ namespace shadercheck {
 namespace {
 
 constexpr GLenum kTexture0 = 0x84C0, kMaxTextureImageUnits = 0x8872;
-
-std::string samplerProblem(const ProgramReport& report, const std::string& sampler) {
-    const ActiveVariable* uniform = findUniform(report, sampler);
-    if (uniform == nullptr) return "--texture " + sampler + ": the program has no active uniform of that name";
-    if (uniform->typeName != "GL_SAMPLER_2D")
-        return "--texture " + sampler + ": uniform '" + uniform->name + "' is a " + uniform->typeName +
-               ", not a GL_SAMPLER_2D";
-    return std::string();
-}
 
 }  // namespace
 
@@ -80,19 +70,14 @@ void Textures::upload() {
     if (!pictures_.empty()) activeTexture(kTexture0);
 }
 
-std::vector<std::string> Textures::setSamplers(Commands& commands, const ProgramReport& report) const {
-    std::vector<std::string> problems;
+std::vector<SamplerFeed> Textures::feeds() const {
+    std::vector<SamplerFeed> feeds;
     for (size_t unit = 0; unit < pictures_.size(); ++unit) {
-        const std::string& sampler = pictures_[unit].setting.sampler;
-        const std::string problem = samplerProblem(report, sampler);
-        if (!problem.empty()) {
-            problems.push_back(problem);
-            continue;
-        }
-        commands.run("glUniform1i", {refhost::Arg::integer(findUniform(report, sampler)->location),
-                                     refhost::Arg::integer(static_cast<int32_t>(unit))});
+        const TexturePicture& picture = pictures_[unit];
+        feeds.push_back({"--texture " + picture.setting.sampler, picture.setting.sampler, static_cast<int32_t>(unit),
+                         picture.width, picture.height});
     }
-    return problems;
+    return feeds;
 }
 
 }  // namespace shadercheck

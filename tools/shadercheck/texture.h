@@ -1,12 +1,12 @@
-// Pictures given to a program's samplers: "--texture NAME=FILE.png" reads the PNG, makes it a 2D texture on
-// the next free texture unit and gives the sampler uniform NAME that unit through "glUniform1i".
+// Pictures given to a program's samplers: "--texture NAME=FILE.png" reads the PNG and makes it a 2D texture
+// on the next free texture unit; the sampler uniform NAME gets that unit through "glUniform1i".
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "check.h"
+#include "uniform_values.h"
 
 namespace shadercheck {
 
@@ -37,9 +37,8 @@ public:
     // Throws std::runtime_error when the context has fewer texture units than pictures.
     void upload();
 
-    // Gives each sampler its picture's unit through "glUniform1i", in the program in use. Returns, one line
-    // each, why the program could not take the others: no active uniform of that name, or not a sampler2D.
-    std::vector<std::string> setSamplers(Commands& commands, const ProgramReport& report) const;
+    // Each picture's sampler, unit and size, for the programs' inputs.
+    std::vector<SamplerFeed> feeds() const;
 
 private:
     std::vector<TexturePicture> pictures_;

@@ -1,5 +1,7 @@
-// Values given to a program's uniforms before a frame is drawn: those named on the command line and the
-// conventional resolution, time and mouse uniforms that many fragment shaders read.
+// What a program's uniforms receive before each frame: the values named on the command line, the texture
+// units and sizes of its pictures, and the conventional uniforms that many fragment shaders read (the
+// frame's resolution, the time, the mouse). Worked out once after each link, given again every frame,
+// always through the plugin's commands, as a host program does.
 #pragma once
 
 #include <string>
@@ -9,6 +11,8 @@
 
 namespace shadercheck {
 
+// --set NAME=V0,V1,...: NAME as a host program passes it to "glGetUniformLocation" ("palette",
+// "palette[2]", "lights[1].colour"); matrices column by column.
 struct UniformSetting {
     std::string name;
     std::vector<double> values;
@@ -17,24 +21,78 @@ struct UniformSetting {
 // "name=v0,v1,..." -> a setting; throws std::invalid_argument with a one-line reason otherwise.
 UniformSetting parseSetting(const std::string& text);
 
+// The values of one frame that the conventional uniforms carry.
 struct FrameInputs {
     int width = 256;
     int height = 256;
     double time = 0;
     double mouseX = 0;  // pixels from the left
     double mouseY = 0;  // pixels from the bottom
-    std::vector<UniformSetting> settings;
 };
 
-// The active uniform of that name ("lights" also finds the array "lights[0]"), or null.
-const ActiveVariable* findUniform(const ProgramReport& report, const std::string& name);
+// A sampler that shadercheck gives a texture unit, and the size of what is bound there when it has one
+// to give the sampler's NAMEResolution uniform.
+struct SamplerFeed {
+    std::string option;  // what the command line said, for messages: "--texture picture"
+    std::string sampler;
+    int32_t unit = 0;
+    int width = 0;       // 0: no size to give
+    int height = 0;
+};
 
-// Why the setting cannot be given to this program (no active uniform of that name, a type that cannot be
-// set here, the wrong number of values), in one line; empty when it can.
-std::string settingProblem(const ProgramReport& report, const UniformSetting& setting);
+// How a uniform of one type is set: "glUniformNf", "glUniformNi", or "glUniformMatrix4fv" for 'm'; kind 0
+// for a type none of the plugin's commands sets.
+struct Setter {
+    char kind = 0;
+    int components = 0;
+};
 
-// Sets the uniforms of the program in use through the plugin's setters. Throws std::invalid_argument with
-// the setting's problem when one of them has one.
-void applyUniforms(Commands& commands, const ProgramReport& report, const FrameInputs& inputs);
+class ProgramInputs {
+public:
+    ProgramInputs() = default;
+    // Resolves the settings and samplers against the linked program (looking up array elements through
+    // "glGetUniformLocation") and looks for the conventional uniforms.
+    ProgramInputs(Commands& commands, const ProgramReport& report, const std::vector<UniformSetting>& settings,
+                  const std::vector<SamplerFeed>& samplers);
+
+    // What the program cannot take, one line each: usage errors.
+    const std::vector<std::string>& errors() const { return errors_; }
+    // What it takes without effect, or what it reads and is not given: the run goes on.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+    // Sets every uniform of the program in use.
+    void apply(Commands& commands, const FrameInputs& frame) const;
+
+private:
+    enum class Role { Resolution, Time, Mouse };
+
+    struct Write {
+        int32_t location = -1;
+        Setter setter;
+        std::vector<double> values;
+    };
+    struct FrameWrite {
+        int32_t location = -1;
+        Setter setter;
+        Role role;
+    };
+
+    void addSampler(const ProgramReport& report, const SamplerFeed& feed);
+    void addSetting(Commands& commands, const ProgramReport& report, const UniformSetting& setting);
+    void addElements(const std::string& option, const ActiveVariable& uniform, const std::vector<int32_t>& locations,
+                     const std::vector<double>& values);
+    void addConventional(const ProgramReport& report, const std::vector<UniformSetting>& settings);
+    void warnOfSamplersWithoutTexture(const ProgramReport& report);
+    // True when no earlier setting sets the location; an error naming `option` otherwise.
+    bool claim(const std::string& option, int32_t location);
+    // The error for a name the program has no uniform of, or the warning for one the compiler removed.
+    void notActive(const ProgramReport& report, const std::string& option, const std::string& name);
+
+    std::vector<Write> writes_;
+    std::vector<FrameWrite> frameWrites_;
+    std::vector<int32_t> claimed_;
+    std::vector<std::string> errors_;
+    std::vector<std::string> warnings_;
+};
 
 }  // namespace shadercheck
