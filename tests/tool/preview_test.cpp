@@ -130,7 +130,8 @@ TEST(Preview, LastWindowFrameIsTheFrameOfTheCheck) {
     fs::remove(checkFrame);
 }
 
-// Saved by rename, the new colour shows; a broken save prints its log and leaves that colour on screen.
+// Saved by rename, the new colour shows; a broken save prints its messages at their line, without the
+// rest of the report, and leaves that colour on screen.
 TEST(Preview, ReloadsOnSaveAndKeepsTheLastGoodProgramThroughABrokenOne) {
     const fs::path fragment = outputFile("live_a.frag"), frame = outputFile("live_a.png");
     writeText(fragment, colourShader("green", "0.0, 1.0, 0.0"));
@@ -142,19 +143,51 @@ TEST(Preview, ReloadsOnSaveAndKeepsTheLastGoodProgramThroughABrokenOne) {
         << preview.title();
 
     saveByRename(fragment, colourShader("red", "1.0, 0.0, 0.0"));
-    ASSERT_TRUE(preview.waitFor(" reloaded")) << preview.output();
-    ASSERT_TRUE(preview.waitFor("program  linked yes")) << preview.output();
+    ASSERT_TRUE(preview.waitFor(" reloaded: ok")) << preview.output();
 
+    const size_t beforeBroken = preview.output().size();
     writeText(fragment, kBrokenShader);
-    ASSERT_TRUE(preview.waitFor(" reloaded")) << preview.output();
-    ASSERT_TRUE(preview.waitFor("compiled no")) << preview.output();
-    ASSERT_TRUE(preview.waitFor("    | ")) << preview.output();  // the compile log
-    ASSERT_TRUE(preview.waitFor("program  linked no")) << preview.output();
+    ASSERT_TRUE(preview.waitFor(" reloaded: compile error")) << preview.output();
+    ASSERT_TRUE(preview.waitFor(fragment.string() + ":2:30: error: `colour' undeclared")) << preview.output();
+    ASSERT_TRUE(preview.waitFor("    2 | void main() { gl_FragColor = colour; }")) << preview.output();
     EXPECT_NE(std::string::npos, preview.title().find(" - compile error")) << preview.title();
 
     PostMessageA(preview.window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(1, preview.finish()) << preview.output();  // the last pair loaded does not compile
+    EXPECT_EQ(std::string::npos, preview.output().find("plugin   ", beforeBroken)) << preview.output();
     expectFrameOfOneColour(frame, 40, 30, {255, 0, 0});
+    fs::remove(fragment);
+    fs::remove(frame);
+}
+
+// A typo saved and its fix saved a moment later, the same size: the window ends on the fix, however the
+// editor writes the file.
+TEST(Preview, TwoQuickSavesOfTheSameSizeEndOnTheSecond) {
+    const fs::path fragment = outputFile("live_quick.frag"), frame = outputFile("live_quick.png");
+    const std::string typo = "#version 110\nvoid main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0)  }\n";
+    const std::string fixed = "#version 110\nvoid main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }\n";
+    ASSERT_EQ(typo.size(), fixed.size());
+    struct Editor {
+        const char* how;
+        void (*save)(const fs::path&, const std::string&);
+    } editors[] = {
+        {"truncate and write", [](const fs::path& path, const std::string& text) { writeText(path, text); }},
+        {"write and rename", [](const fs::path& path, const std::string& text) { saveByRename(path, text); }},
+    };
+    for (const Editor& editor : editors) {
+        writeText(fragment, colourShader("green", "0.0, 1.0, 0.0"));
+        fs::remove(frame);
+        RunningPreview preview(vertexShader() + " " + quoted(fragment.string()) + " --size 20x20 --png " +
+                               quoted(frame.string()));
+        ASSERT_TRUE(preview.waitFor("program  linked yes")) << editor.how << "\n" << preview.output();
+        editor.save(fragment, typo);
+        Sleep(50);
+        editor.save(fragment, fixed);
+        ASSERT_TRUE(preview.waitFor(" reloaded: ok")) << editor.how << "\n" << preview.output();
+        PostMessageA(preview.window(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(0, preview.finish()) << editor.how << "\n" << preview.output();
+        expectFrameOfOneColour(frame, 20, 20, {0, 0, 255});
+    }
     fs::remove(fragment);
     fs::remove(frame);
 }
@@ -169,15 +202,14 @@ TEST(Preview, AGoodSaveAfterABrokenOneRecovers) {
     ASSERT_TRUE(preview.waitFor("program  linked yes")) << preview.output();
 
     writeText(fragment, kBrokenShader);
-    ASSERT_TRUE(preview.waitFor("compiled no")) << preview.output();
+    ASSERT_TRUE(preview.waitFor(" reloaded: compile error")) << preview.output();
 
     RECT outer = {0, 0, 72, 48};
     AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
     SetWindowPos(preview.window(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER);
     writeText(fragment, colourShader("blue, at last", "0.0, 0.0, 1.0"));
-    ASSERT_TRUE(preview.waitFor(" reloaded")) << preview.output();
-    ASSERT_TRUE(preview.waitFor("program  linked yes")) << preview.output();
+    ASSERT_TRUE(preview.waitFor(" reloaded: ok")) << preview.output();
     EXPECT_NE(std::string::npos, preview.title().find(" - ok")) << preview.title();
 
     PostMessageA(preview.window(), WM_KEYDOWN, VK_ESCAPE, 0);

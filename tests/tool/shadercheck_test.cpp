@@ -2,9 +2,12 @@
 // draws, with the built plugin and the project's example shaders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "tool_support.h"
 
@@ -24,9 +27,32 @@ TEST(Shadercheck, ReportsAGoodPairAndExitsWithZero) {
 TEST(Shadercheck, JsonReportNamesTypesByTheirConstants) {
     const ToolRun run = runTool(vertexShader() + " " + quoted(example("tiles.frag")) + " --json");
     EXPECT_EQ(0, run.status) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("{\"name\": \"colourA\", \"type\": \"GL_FLOAT_VEC3\", \"size\": 1"))
+    const nlohmann::json report = nlohmann::json::parse(run.output);
+    EXPECT_EQ(true, report["linked"]);
+    EXPECT_EQ(nlohmann::json::array(), report["diagnostics"]);
+    const nlohmann::json uniforms = report["uniforms"];
+    const auto colourA = std::find_if(uniforms.begin(), uniforms.end(), [](const nlohmann::json& u) { return u["name"] == "colourA"; });
+    ASSERT_NE(uniforms.end(), colourA) << uniforms.dump();
+    EXPECT_EQ("GL_FLOAT_VEC3", (*colourA)["type"]);
+    EXPECT_EQ(1, (*colourA)["size"]);
+}
+
+// What the compiler says stands at the file, line and column it points to, with the line and a caret.
+TEST(Shadercheck, CompileErrorsStandAtTheirFileLineAndColumn) {
+    const std::string broken = example("broken.frag");
+    const ToolRun run = runTool(vertexShader() + " " + quoted(broken));
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(broken + ":7:20: error: `colour' undeclared\n"
+                                                          "    7 |     gl_FragColor = colour * shade;\n"
+                                                          "      |                    ^\n"))
         << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("\"linked\": true")) << run.output;
+
+    const ToolRun json = runTool(vertexShader() + " " + quoted(broken) + " --json");
+    EXPECT_EQ(1, json.status) << json.output;
+    const nlohmann::json expected = {{"file", broken}, {"line", 7}, {"column", 20}, {"severity", "error"},
+                                     {"message", "`colour' undeclared"}};
+    const nlohmann::json diagnostics = nlohmann::json::parse(json.output)["diagnostics"];
+    EXPECT_NE(diagnostics.end(), std::find(diagnostics.begin(), diagnostics.end(), expected)) << diagnostics.dump();
 }
 
 TEST(Shadercheck, FailuresGiveTheirStatusAndOneClearLine) {
@@ -48,11 +74,17 @@ TEST(Shadercheck, FailuresGiveTheirStatusAndOneClearLine) {
                                 quoted(outputFile("bad.png").string()) + " --set tiles=six", 2, "is not a number"},
         {"--set of no uniform", vertexShader() + " " + quoted(example("tiles.frag")) + " --png " +
                                     quoted(outputFile("bad.png").string()) + " --set nothing=1", 2,
-         "no active uniform"},
+         "--set nothing: the program has no uniform 'nothing'; its active uniforms: colourA, colourB, tiles"},
+        {"--set of no uniform, without --png", vertexShader() + " " + quoted(example("tiles.frag")) + " --set nothing=1",
+         2, "--set nothing: the program has no uniform 'nothing'"},
         {"--set with too few values", vertexShader() + " " + quoted(example("tiles.frag")) + " --png " +
                                           quoted(outputFile("bad.png").string()) + " --set colourA=1,2", 2,
          "takes 3 value(s), not 2"},
-        {"one file only", vertexShader(), 2, "give a vertex and a fragment shader file"},
+        {"--set twice for one uniform", vertexShader() + " " + quoted(example("tiles.frag")) + " --set tiles=2 --set tiles=3",
+         2, "--set tiles is given twice"},
+        {"no file", "--json", 2, "give a fragment shader file, or a vertex and a fragment shader file"},
+        {"three files", vertexShader() + " " + vertexShader() + " " + quoted(example("gradient.frag")), 2,
+         "give a fragment shader file, or a vertex and a fragment shader file"},
         {"unknown option", vertexShader() + " " + quoted(example("gradient.frag")) + " --fast", 2, "unknown option"},
         {"plugin that cannot prepare", vertexShader() + " " + quoted(example("gradient.frag")) + " --plugin " +
                                            quoted((programDirectory() / kFailingPlugin).string()), 2,
@@ -63,7 +95,7 @@ TEST(Shadercheck, FailuresGiveTheirStatusAndOneClearLine) {
         {"--texture of a file that is no PNG", textured + " --texture picture=" + vertexShader(), 2,
          "fullscreen.vert' is not a readable PNG"},
         {"--texture of no uniform", textured + " --texture nothing=" + picture, 2,
-         "--texture nothing: the program has no active uniform of that name"},
+         "--texture nothing: the program has no uniform 'nothing'; its active uniforms: picture, time, resolution"},
         {"--texture of a float", textured + " --texture time=" + picture, 2,
          "--texture time: uniform 'time' is a GL_FLOAT, not a GL_SAMPLER_2D"},
         {"--texture twice for one sampler", textured + " --texture picture=" + picture + " --texture picture=" +
@@ -71,7 +103,7 @@ TEST(Shadercheck, FailuresGiveTheirStatusAndOneClearLine) {
         {"--frames without --window", textured + " --frames 3", 2, "--frames counts the frames of --window"},
 #if defined(_WIN32)
         {"--texture of no uniform, in the window", textured + " --window --frames 1 --texture nothing=" + picture, 2,
-         "--texture nothing: the program has no active uniform of that name"},
+         "--texture nothing: the program has no uniform 'nothing'"},
 #else
         {"--window on Linux", textured + " --window", 2, "--window opens a Win32 window"},
 #endif
@@ -167,6 +199,205 @@ TEST(Shadercheck, GivesEachSamplerItsPictureOnItsOwnUnit) {
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_NEAR(q.rgb[channel], image.at(q.x, q.row)[channel], 1.0) << q.where << ", channel " << channel;
     for (const fs::path& path : {fragment, picturePng, tintPng, frame}) fs::remove(path);
+}
+
+// The whole array, one element, the first element, and a matrix column by column: each reaches its uniform.
+TEST(Shadercheck, SetsArrayElementsWholeArraysAndMatrices) {
+    const fs::path fragment = outputFile("arrays.frag"), frame = outputFile("arrays.png");
+    // The bottom row shows the palette, one colour a pixel; the top row the matrix's second column.
+    writeText(fragment, "#version 120\n"
+                        "uniform vec3 palette[4];\n"
+                        "uniform mat4 columns;\n"
+                        "varying vec2 uv;\n"
+                        "void main() {\n"
+                        "    vec3 colour = uv.y > 0.5 ? columns[1].rgb : palette[int(uv.x * 4.0)];\n"
+                        "    gl_FragColor = vec4(colour, 1.0);\n"
+                        "}\n");
+    struct Case {
+        const char* settings;
+        std::vector<std::vector<int>> bottomRow;
+        std::vector<int> topRow;
+    } cases[] = {
+        {"--set palette[2]=0,1,0", {{0, 0, 0}, {0, 0, 0}, {0, 255, 0}, {0, 0, 0}}, {0, 0, 0}},
+        {"--set palette=1,0,0,0,1,0,0,0,1,1,1,1", {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}, {0, 0, 0}},
+        {"--set palette=1,1,0", {{255, 255, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {0, 0, 0}},
+        {"--set columns=0,0,0,0,1,0.5,0.25,1,0,0,0,0,0,0,0,0", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+         {255, 128, 64}},
+    };
+    for (const Case& c : cases) {
+        fs::remove(frame);
+        const ToolRun run = runTool(vertexShader() + " " + quoted(fragment.string()) + " --size 4x2 --png " +
+                                    quoted(frame.string()) + " " + c.settings);
+        ASSERT_EQ(0, run.status) << c.settings << "\n" << run.output;
+        const Png image = readPng(frame);
+        ASSERT_EQ(4, image.width) << c.settings;
+        for (int x = 0; x < 4; ++x)
+            for (int channel = 0; channel < 3; ++channel) {
+                EXPECT_NEAR(c.bottomRow[x][channel], image.at(x, 1)[channel], 1) << c.settings << ", x " << x;
+                EXPECT_NEAR(c.topRow[channel], image.at(x, 0)[channel], 1) << c.settings << ", x " << x;
+            }
+    }
+    fs::remove(fragment);
+    fs::remove(frame);
+}
+
+// A setting the program cannot take stops the run; one it takes without effect, or a uniform it reads and is
+// not given, is a warning and the run goes on; with or without --png.
+TEST(Shadercheck, SettingsAreCheckedAndWarnedOfInEveryMode) {
+    const fs::path fragment = outputFile("settings.frag"), frame = outputFile("settings.png");
+    writeText(fragment, "#version 120\n"
+                        "uniform float glow;\n"
+                        "uniform mat3 tint;\n"
+                        "uniform int time;\n"
+                        "uniform sampler2D unused;\n"
+                        "uniform sampler2D detail;\n"
+                        "varying vec2 uv;\n"
+                        "void main() {\n"
+                        "    gl_FragColor = vec4(tint[0], 1.0) * float(time) + texture2D(detail, uv);\n"
+                        "    // gl_FragColor += texture2D(unused, uv);\n"
+                        "}\n");
+    const std::string pair = vertexShader() + " " + quoted(fragment.string());
+    const std::string picture = quoted(example("picture.png"));
+    const std::string removed = "declared but not active: the compiler removed it because it does not affect the output";
+    struct Case {
+        std::string arguments;
+        int status;
+        std::vector<std::string> messages;
+        bool quiet;  // no warning at all
+    } cases[] = {
+        {"", 0,
+         {"warning  uniform 'time' is an int (GL_INT): shadercheck gives time as a float, so it is not set",
+          "warning  uniform 'detail' (GL_SAMPLER_2D) is given no texture: it samples texture unit 0; give it a "
+          "picture with --texture detail=FILE.png"},
+         false},
+        {"--set glow=1", 0, {"warning  --set glow: " + removed}, false},
+        {"--set glow=1 --png " + quoted(frame.string()), 0, {"warning  --set glow: " + removed, "frame    "}, false},
+        {"--texture unused=" + picture, 0, {"warning  --texture unused: " + removed}, false},
+        {"--set tint=1,0,0,0,1,0,0,0,1", 2,
+         {"shadercheck: --set tint: uniform 'tint' is a mat3 (GL_FLOAT_MAT3), which none of the plugin's commands "
+          "sets"},
+         false},
+        {"--set time=1.5", 2, {"--set time: uniform 'time' (GL_INT) takes whole numbers, not 1.5"}, false},
+        {"--set time=2 --texture detail=" + picture, 0, {"program  linked yes"}, true},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool(pair + " " + c.arguments);
+        EXPECT_EQ(c.status, run.status) << c.arguments << "\n" << run.output;
+        for (const std::string& message : c.messages)
+            EXPECT_NE(std::string::npos, run.output.find(message)) << c.arguments << "\n" << run.output;
+        if (c.quiet) EXPECT_EQ(std::string::npos, run.output.find("warning")) << c.arguments << "\n" << run.output;
+    }
+    fs::remove(fragment);
+    fs::remove(frame);
+}
+
+TEST(Shadercheck, TimeMustBeAFiniteNumber) {
+    for (const char* time : {"abc", "nan", "inf", "-inf", "2,5", "\"\"", "1e999"}) {
+        const ToolRun run = runTool(vertexShader() + " " + quoted(example("plasma.frag")) + " --time " + time);
+        EXPECT_EQ(2, run.status) << time << "\n" << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("--time wants a number of seconds")) << time << "\n" << run.output;
+    }
+}
+
+// Each picture's size reaches the uniform named after its sampler: a vec2, or a vec3 with 1 in z.
+TEST(Shadercheck, GivesEachPicturesSizeToItsResolutionUniform) {
+    const fs::path fragment = outputFile("sizes.frag"), frame = outputFile("sizes.png");
+    const fs::path sheet = outputFile("sheet.png"), other = outputFile("other.png");
+    writeText(fragment, "#version 110\n"
+                        "uniform sampler2D sheet;\n"
+                        "uniform vec2 sheetResolution;\n"
+                        "uniform sampler2D other;\n"
+                        "uniform vec3 otherResolution;\n"
+                        "varying vec2 uv;\n"
+                        "void main() {\n"
+                        "    float one = max(texture2D(sheet, uv).a, 1.0) * max(texture2D(other, uv).a, 1.0);\n"
+                        "    vec3 size = uv.y > 0.5 ? vec3(sheetResolution, 0.0) : otherResolution;\n"
+                        "    gl_FragColor = vec4(size.xy / 255.0, size.z, 1.0) * one;\n"
+                        "}\n");
+    writePng(sheet, 3, 2, std::vector<unsigned char>(3 * 2 * 4, 255));
+    writePng(other, 5, 7, std::vector<unsigned char>(5 * 7 * 4, 255));
+    fs::remove(frame);
+    const ToolRun run = runTool(vertexShader() + " " + quoted(fragment.string()) + " --size 2x2 --png " +
+                                quoted(frame.string()) + " --texture sheet=" + quoted(sheet.string()) +
+                                " --texture other=" + quoted(other.string()));
+    ASSERT_EQ(0, run.status) << run.output;
+    const Png image = readPng(frame);
+    ASSERT_EQ(2, image.width);
+    const int top[] = {3, 2, 0}, bottom[] = {5, 7, 255};
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(top[channel], image.at(0, 0)[channel], 1) << "sheetResolution, channel " << channel;
+        EXPECT_NEAR(bottom[channel], image.at(0, 1)[channel], 1) << "otherResolution, channel " << channel;
+    }
+    for (const fs::path& path : {fragment, frame, sheet, other}) fs::remove(path);
+}
+
+// A fragment shader alone gets a vertex shader that covers the frame and hands the texture coordinate on
+// under the name it reads; one written for the teaching tools (no #version, GL_ES guard) draws as well.
+TEST(Shadercheck, DrawsAFragmentShaderAlone) {
+    const fs::path byCoordinate = outputFile("alone_texcoord.frag"), byPixel = outputFile("alone_fragcoord.frag");
+    const fs::path frame = outputFile("alone.png");
+    writeText(byCoordinate, "#version 110\nvarying vec2 v_texcoord;\n"
+                            "void main() { gl_FragColor = vec4(v_texcoord, 0.5, 1.0); }\n");
+    writeText(byPixel, "#ifdef GL_ES\nprecision mediump float;\n#endif\n"
+                       "uniform vec2 u_resolution;\n"
+                       "void main() { gl_FragColor = vec4(gl_FragCoord.xy / u_resolution, 0.5, 1.0); }\n");
+    for (const fs::path& fragment : {byCoordinate, byPixel}) {
+        fs::remove(frame);
+        const ToolRun run =
+            runTool(quoted(fragment.string()) + " --png " + quoted(frame.string()) + " --size 64x32");
+        ASSERT_EQ(0, run.status) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("vertex   built in (covers the frame")) << run.output;
+        const Png image = readPng(frame);
+        ASSERT_EQ(64, image.width) << fragment;
+        for (const auto& [x, row] : {std::pair{0, 0}, {63, 31}, {20, 10}}) {
+            const double u = (x + 0.5) / 64.0, v = (32 - row - 0.5) / 32.0;
+            EXPECT_NEAR(u * 255.0, image.at(x, row)[0], 2.0) << fragment << " " << x << "," << row;
+            EXPECT_NEAR(v * 255.0, image.at(x, row)[1], 2.0) << fragment << " " << x << "," << row;
+        }
+    }
+    EXPECT_NE(std::string::npos,
+              runTool(quoted(byCoordinate.string())).output.find("hands the texture coordinate on as v_texcoord"));
+    for (const fs::path& path : {byCoordinate, byPixel, frame}) fs::remove(path);
+}
+
+// The PNG is what a window shows: opaque, unless asked to keep the shader's alpha.
+TEST(Shadercheck, ThePngIsOpaqueUnlessAlphaIsKept) {
+    const fs::path fragment = outputFile("clear.frag"), frame = outputFile("clear.png");
+    writeText(fragment, "#version 110\nvoid main() { gl_FragColor = vec4(1.0, 0.5, 0.0, 0.0); }\n");
+    for (const auto& [option, alpha] : {std::pair<std::string, int>{"", 255}, {"--keep-alpha", 0}}) {
+        fs::remove(frame);
+        const ToolRun run = runTool(quoted(fragment.string()) + " --size 2x2 --png " + quoted(frame.string()) + " " + option);
+        ASSERT_EQ(0, run.status) << run.output;
+        const Png image = readPng(frame);
+        ASSERT_EQ(2, image.width);
+        EXPECT_EQ(255, image.at(1, 1)[0]) << option;
+        EXPECT_NEAR(128, image.at(1, 1)[1], 1) << option;
+        EXPECT_EQ(alpha, image.at(1, 1)[3]) << option;
+    }
+    fs::remove(fragment);
+    fs::remove(frame);
+}
+
+TEST(Shadercheck, HelpExplainsEveryOptionTheConventionalUniformsAndTheExitStatuses) {
+    const ToolRun run = runTool("--help");
+    EXPECT_EQ(0, run.status) << run.output;
+    for (const char* text : {"--png FILE", "--size WxH", "--time SECONDS", "--set NAME=V0,V1,...", "--texture NAME=FILE.png",
+                             "--window", "--frames N", "--json", "--verbose", "--keep-alpha", "--plugin LIBRARY",
+                             "resolution, u_resolution, iResolution", "time, u_time, iTime", "mouse, u_mouse, iMouse",
+                             "NAMEResolution", "Exit status", "  1  a shader does not compile"})
+        EXPECT_NE(std::string::npos, run.output.find(text)) << text << "\n" << run.output;
+}
+
+TEST(Shadercheck, APluginThatCannotBeLoadedIsReportedInWords) {
+    const std::string missing = (programDirectory() / "no_such_plugin.dll").string();
+    const ToolRun run = runTool(quoted(example("plasma.frag")) + " --plugin " + quoted(missing));
+    EXPECT_EQ(2, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("shadercheck: cannot load the plugin '" + missing + "': ")) << run.output;
+#if defined(_WIN32)
+    EXPECT_NE(std::string::npos, run.output.find("not found. (error 126)")) << run.output;
+#else
+    EXPECT_NE(std::string::npos, run.output.find("No such file")) << run.output;
+#endif
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     CLI::App app(kDescription, "shadercheck");
     app.footer(kFooter);
     app.allow_extras();  // reported below, in the tool's own words
+    app.allow_windows_style_options(false);  // "/dir/file.frag" is a file, whatever the system
     app.add_option("files", files, "the shaders: VERTEX FRAGMENT, or FRAGMENT alone")->type_name("[VERTEX] FRAGMENT");
     app.add_option("--png", options.png, "draw one frame and write it to FILE (opaque, as the window shows it)")
         ->type_name("FILE");
@@ -130,12 +131,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         throw UsageError("give a fragment shader file, or a vertex and a fragment shader file");
     options.vertex = files.size() == 2 ? files[0] : std::string();
     options.fragment = files.back();
-    if (!size.empty()) parseSize(size, options.frame);
-    if (!time.empty()) {
+    if (app.count("--size")) parseSize(size, options.frame);
+    if (app.count("--time")) {
         options.frame.time = parseTime(time);
         options.fixedTime = true;
     }
-    if (!frames.empty()) options.frames = parseFrames(frames);
+    if (app.count("--frames")) options.frames = parseFrames(frames);
     options.settings = parseEach<UniformSetting>(settings, parseSetting);
     options.textures = parseEach<TextureSetting>(textures, parseTextureSetting);
     for (size_t i = 0; i < options.textures.size(); ++i)
