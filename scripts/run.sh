@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
 # The main job: builds the 32-bit Windows DLL and shadercheck, then runs shadercheck under Wine on Mesa's
 # software GL, loading the DLL exactly as the host does. Without arguments it checks the plasma example
-# and draws it to build/plasma.png; with arguments they go to shadercheck unchanged.
+# and draws it to build/plasma.png; with arguments they go to shadercheck unchanged, file names relative to
+# the directory it is run in.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/setup.sh
-source scripts/display.sh
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target kestrano_glsl shadercheck >/dev/null
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+(
+  cd "$root"
+  bash scripts/setup.sh
+  cmake --preset win32 >/dev/null
+  cmake --build --preset win32 --target kestrano_glsl shadercheck >/dev/null
+)
+source "$root/scripts/display.sh"
+export WINEPREFIX="${KESTRANO_WINEPREFIX:-$root/build/wineprefix}"
+# Wine's server stays for a moment after the program and then ends by itself; it is not stopped here, since
+# a preview started by another run may be using it. A display started for this run stays until the server
+# has ended, so that nothing of Wine's loses its display on the way.
+if [ -n "${kestrano_xvfb_pid:-}" ]; then
+  trap 'setsid bash -c "wineserver -w; kill $kestrano_xvfb_pid" </dev/null >/dev/null 2>&1 &' EXIT
+fi
 if [ $# -eq 0 ]; then
+  cd "$root"
   set -- examples/fullscreen.vert examples/plasma.frag --png build/plasma.png --size 320x240 --time 1.5
 fi
 status=0
-scripts/wine-run.sh build/win32/shadercheck.exe "$@" || status=$?
-WINEPREFIX="$PWD/build/wineprefix" wineserver -k 2>/dev/null || true
+"$root/scripts/wine-run.sh" "$root/build/win32/shadercheck.exe" "$@" || status=$?
 exit $status

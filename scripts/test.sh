@@ -9,7 +9,8 @@ bash scripts/setup.sh
 source scripts/display.sh
 export MESA_SHADER_CACHE_DISABLE=true
 
-rm -rf build/native/test-results build/sanitize/test-results build/win32/test-results build/release-results
+rm -rf build/native/test-results build/sanitize/test-results build/win32/test-results build/release-results \
+  build/main-job-results
 status=0
 for preset in native sanitize win32; do
   echo "== $preset: build"
@@ -18,6 +19,10 @@ for preset in native sanitize win32; do
   echo "== $preset: test"
   ctest --preset "$preset" || status=1
 done
+
+# The main job as its users run it: from a folder of their own, and beside a live preview left open.
+echo "== main job: scripts/run.sh from another folder, and beside a running preview"
+python3 scripts/check_main_job.py --results build/main-job-results || status=1
 WINEPREFIX="$PWD/build/wineprefix" wineserver -k 2>/dev/null || true
 
 # The release as a user gets it: the files beside the zip, the DLL in it (imports, exports, code run at load,
@@ -42,5 +47,6 @@ echo "== fuzz: 60 s of calls"
 scripts/fuzz.sh 60 || { echo "fuzz: FAILED"; status=1; }
 
 KESTRANO_PROGRAM_FAILED=$status python3 scripts/summarise_results.py \
-  build/native/test-results build/sanitize/test-results build/win32/test-results build/release-results || status=1
+  build/native/test-results build/sanitize/test-results build/win32/test-results build/main-job-results \
+  build/release-results || status=1
 exit $status
