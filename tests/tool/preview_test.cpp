@@ -219,5 +219,35 @@ TEST(Preview, AGoodSaveAfterABrokenOneRecovers) {
     fs::remove(frame);
 }
 
+// A pass follows its file like the pair: its save rebuilds it alone and starts it again; R starts every
+// pass and the frame count again.
+TEST(Preview, APassReloadsOnSaveAndRStartsItAgain) {
+    const fs::path pass = outputFile("live_pass.frag"), main = outputFile("live_main.frag");
+    const fs::path frame = outputFile("live_pass.png");
+    writeText(main, "#version 110\nuniform sampler2D glow;\nvarying vec2 uv;\n"
+                    "void main() { gl_FragColor = vec4(texture2D(glow, uv).rgb, 1.0); }\n");
+    writeText(pass, colourShader("green", "0.0, 1.0, 0.0"));
+    fs::remove(frame);
+    RunningPreview preview(vertexShader() + " " + quoted(main.string()) + " --pass glow=" + quoted(pass.string()) +
+                           " --size 24x24 --png " + quoted(frame.string()));
+    ASSERT_TRUE(preview.waitFor("textures (1)")) << preview.output();
+    EXPECT_NE(std::string::npos, preview.title().find(" + 1 passes - ok")) << preview.title();
+
+    writeText(pass, kBrokenShader);
+    ASSERT_TRUE(preview.waitFor(" reloaded pass glow: compile error")) << preview.output();
+    ASSERT_TRUE(preview.waitFor(pass.string() + ":2:30: error: `colour' undeclared")) << preview.output();
+    EXPECT_NE(std::string::npos, preview.title().find(" - compile error in pass glow")) << preview.title();
+
+    writeText(pass, colourShader("magenta", "1.0, 0.0, 1.0"));
+    ASSERT_TRUE(preview.waitFor(" reloaded pass glow: ok")) << preview.output();
+    PostMessageA(preview.window(), WM_KEYDOWN, 'R', 0);
+    ASSERT_TRUE(preview.waitFor(" restarted")) << preview.output();
+
+    PostMessageA(preview.window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, preview.finish()) << preview.output();
+    expectFrameOfOneColour(frame, 24, 24, {255, 0, 255});
+    for (const fs::path& path : {pass, main, frame}) fs::remove(path);
+}
+
 }  // namespace
 #endif

@@ -100,7 +100,6 @@ TEST(Shadercheck, FailuresGiveTheirStatusAndOneClearLine) {
          "--texture time: uniform 'time' is a GL_FLOAT, not a GL_SAMPLER_2D"},
         {"--texture twice for one sampler", textured + " --texture picture=" + picture + " --texture picture=" +
                                                 picture, 2, "--texture picture is given twice"},
-        {"--frames without --window", textured + " --frames 3", 2, "--frames counts the frames of --window"},
 #if defined(_WIN32)
         {"--texture of no uniform, in the window", textured + " --window --frames 1 --texture nothing=" + picture, 2,
          "--texture nothing: the program has no uniform 'nothing'"},

@@ -1,12 +1,14 @@
 #include "context_functions.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
+#include <stdexcept>
+#include <string>
+
+#if !defined(_WIN32)
 #include <EGL/egl.h>
 #endif
 
 namespace shadercheck {
+namespace {
 
 void* contextFunction(const char* name) {
 #if defined(_WIN32)
@@ -14,6 +16,18 @@ void* contextFunction(const char* name) {
 #else
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 #endif
+}
+
+}  // namespace
+
+ContextFunctions fetchContextFunctions() {
+    ContextFunctions functions;
+#define SHADERCHECK_FETCH_CONTEXT_FUNCTION(result, name, parameters)                              \
+    functions.name = reinterpret_cast<decltype(functions.name)>(contextFunction(#name));          \
+    if (functions.name == nullptr) throw std::runtime_error("the GL context lacks " #name);
+    SHADERCHECK_CONTEXT_FUNCTIONS(SHADERCHECK_FETCH_CONTEXT_FUNCTION)
+#undef SHADERCHECK_FETCH_CONTEXT_FUNCTION
+    return functions;
 }
 
 }  // namespace shadercheck

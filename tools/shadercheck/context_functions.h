@@ -1,20 +1,45 @@
-// GL functions past OpenGL 1.1 (framebuffers, texture units) are not exported by the system's GL library:
-// the host fetches them from the current context, as it fetches any extension.
+// GL functions past OpenGL 1.1 (texture units, framebuffers) are not exported by the system's GL library:
+// the host fetches them from the current context, as it fetches any extension. The list below is the one
+// place that names them.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+#include <GL/gl.h>
+
+#ifndef APIENTRY
+#define APIENTRY
+#endif
 
 namespace shadercheck {
 
-// The named function of the current context, or null.
-void* contextFunction(const char* name);
+// clang-format off
+#define SHADERCHECK_CONTEXT_FUNCTIONS(X) \
+    X(void, glActiveTexture, (GLenum texture)) \
+    X(void, glGenFramebuffers, (GLsizei count, GLuint* framebuffers)) \
+    X(void, glBindFramebuffer, (GLenum target, GLuint framebuffer)) \
+    X(void, glDeleteFramebuffers, (GLsizei count, const GLuint* framebuffers)) \
+    X(void, glFramebufferTexture2D, (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level)) \
+    X(void, glGenRenderbuffers, (GLsizei count, GLuint* renderbuffers)) \
+    X(void, glBindRenderbuffer, (GLenum target, GLuint renderbuffer)) \
+    X(void, glDeleteRenderbuffers, (GLsizei count, const GLuint* renderbuffers)) \
+    X(void, glRenderbufferStorage, (GLenum target, GLenum format, GLsizei width, GLsizei height)) \
+    X(void, glFramebufferRenderbuffer, (GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint renderbuffer)) \
+    X(GLenum, glCheckFramebufferStatus, (GLenum target))
+// clang-format on
 
-// Throws std::runtime_error when the current context lacks the function.
-template <typename Function>
-void fetchContextFunction(Function& function, const char* name) {
-    function = reinterpret_cast<Function>(contextFunction(name));
-    if (function == nullptr) throw std::runtime_error(std::string("the GL context lacks ") + name);
-}
+// The enumerants that go with them.
+constexpr GLenum kTexture0 = 0x84C0, kMaxTextureImageUnits = 0x8872, kFramebuffer = 0x8D40, kRenderbuffer = 0x8D41,
+                 kColorAttachment0 = 0x8CE0, kFramebufferComplete = 0x8CD5, kRgba8 = 0x8058, kRgba32f = 0x8814;
+
+struct ContextFunctions {
+#define SHADERCHECK_CONTEXT_FUNCTION_FIELD(result, name, parameters) result(APIENTRY* name) parameters = nullptr;
+    SHADERCHECK_CONTEXT_FUNCTIONS(SHADERCHECK_CONTEXT_FUNCTION_FIELD)
+#undef SHADERCHECK_CONTEXT_FUNCTION_FIELD
+};
+
+// The functions of the current context. Throws std::runtime_error naming the first one it lacks.
+ContextFunctions fetchContextFunctions();
 
 }  // namespace shadercheck

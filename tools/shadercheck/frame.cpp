@@ -1,52 +1,39 @@
 #include "frame.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-#include <GL/gl.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "context_functions.h"
-
-#ifndef APIENTRY
-#define APIENTRY
-#endif
-
 namespace shadercheck {
 namespace {
 
-constexpr GLenum kFramebuffer = 0x8D40, kRenderbuffer = 0x8D41, kColorAttachment0 = 0x8CE0,
-                 kFramebufferComplete = 0x8CD5, kRgba8 = 0x8058;
+std::string sizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
 
-struct FramebufferFunctions {
-    void(APIENTRY* genFramebuffers)(GLsizei, GLuint*);
-    void(APIENTRY* bindFramebuffer)(GLenum, GLuint);
-    void(APIENTRY* deleteFramebuffers)(GLsizei, const GLuint*);
-    void(APIENTRY* genRenderbuffers)(GLsizei, GLuint*);
-    void(APIENTRY* bindRenderbuffer)(GLenum, GLuint);
-    void(APIENTRY* deleteRenderbuffers)(GLsizei, const GLuint*);
-    void(APIENTRY* renderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
-    void(APIENTRY* framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
-    GLenum(APIENTRY* checkFramebufferStatus)(GLenum);
-};
+// Floating-point colour came with OpenGL 3.0; before, with the texture_float extension.
+bool hasFloatTextures() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version != nullptr && std::atoi(version) >= 3) return true;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions != nullptr && std::strstr(extensions, "GL_ARB_texture_float") != nullptr;
+}
 
-FramebufferFunctions fetchFramebufferFunctions() {
-    FramebufferFunctions f{};
-    fetchContextFunction(f.genFramebuffers, "glGenFramebuffers");
-    fetchContextFunction(f.bindFramebuffer, "glBindFramebuffer");
-    fetchContextFunction(f.deleteFramebuffers, "glDeleteFramebuffers");
-    fetchContextFunction(f.genRenderbuffers, "glGenRenderbuffers");
-    fetchContextFunction(f.bindRenderbuffer, "glBindRenderbuffer");
-    fetchContextFunction(f.deleteRenderbuffers, "glDeleteRenderbuffers");
-    fetchContextFunction(f.renderbufferStorage, "glRenderbufferStorage");
-    fetchContextFunction(f.framebufferRenderbuffer, "glFramebufferRenderbuffer");
-    fetchContextFunction(f.checkFramebufferStatus, "glCheckFramebufferStatus");
-    return f;
+// Leaves the active unit's binding as it was.
+void makeTexture(GLuint texture, GLenum internalFormat, int width, int height) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 }  // namespace
@@ -86,30 +73,6 @@ Image readFrame(int width, int height) {
     return image;
 }
 
-Image drawOffscreen(int width, int height) {
-    const FramebufferFunctions f = fetchFramebufferFunctions();
-    GLuint framebuffer = 0, colour = 0;
-    f.genFramebuffers(1, &framebuffer);
-    f.bindFramebuffer(kFramebuffer, framebuffer);
-    f.genRenderbuffers(1, &colour);
-    f.bindRenderbuffer(kRenderbuffer, colour);
-    f.renderbufferStorage(kRenderbuffer, kRgba8, width, height);
-    f.framebufferRenderbuffer(kFramebuffer, kColorAttachment0, kRenderbuffer, colour);
-    const bool complete = f.checkFramebufferStatus(kFramebuffer) == kFramebufferComplete;
-
-    Image image;
-    if (complete) {
-        drawFullScreenQuad(width, height);
-        image = readFrame(width, height);
-    }
-    f.bindFramebuffer(kFramebuffer, 0);
-    f.deleteRenderbuffers(1, &colour);
-    f.deleteFramebuffers(1, &framebuffer);
-    if (!complete) throw std::runtime_error("the GL context cannot give a " + std::to_string(width) + "x" +
-                                            std::to_string(height) + " offscreen framebuffer");
-    return image;
-}
-
 void makeOpaque(Image& image) {
     for (size_t alpha = 3; alpha < image.rgba.size(); alpha += 4) image.rgba[alpha] = 255;
 }
@@ -117,6 +80,103 @@ void makeOpaque(Image& image) {
 void writePng(const Image& image, const std::string& path) {
     if (stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0)
         throw std::runtime_error("cannot write '" + path + "'");
+}
+
+OffscreenFrame::OffscreenFrame(const ContextFunctions& gl, int width, int height)
+    : gl_(gl), width_(width), height_(height) {
+    gl_.glGenFramebuffers(1, &framebuffer_);
+    gl_.glBindFramebuffer(kFramebuffer, framebuffer_);
+    gl_.glGenRenderbuffers(1, &colour_);
+    gl_.glBindRenderbuffer(kRenderbuffer, colour_);
+    gl_.glRenderbufferStorage(kRenderbuffer, kRgba8, width, height);
+    gl_.glFramebufferRenderbuffer(kFramebuffer, kColorAttachment0, kRenderbuffer, colour_);
+    const bool complete = gl_.glCheckFramebufferStatus(kFramebuffer) == kFramebufferComplete;
+    gl_.glBindFramebuffer(kFramebuffer, 0);
+    if (!complete) {
+        release();
+        throw std::runtime_error("the GL context cannot give a " + sizeText(width, height) + " offscreen framebuffer");
+    }
+}
+
+OffscreenFrame::~OffscreenFrame() {
+    release();
+}
+
+void OffscreenFrame::release() {
+    gl_.glDeleteRenderbuffers(1, &colour_);
+    gl_.glDeleteFramebuffers(1, &framebuffer_);
+    colour_ = framebuffer_ = 0;
+}
+
+Image OffscreenFrame::read() {
+    gl_.glBindFramebuffer(kFramebuffer, framebuffer_);
+    Image image = readFrame(width_, height_);
+    gl_.glBindFramebuffer(kFramebuffer, 0);
+    return image;
+}
+
+TextureFormat passTextureFormat(const ContextFunctions& gl) {
+    const TextureFormat floats{kRgba32f, "GL_RGBA32F"}, bytes{kRgba8, "GL_RGBA8"};
+    if (!hasFloatTextures()) return bytes;
+    // A context may know the format and still not draw into it.
+    GLuint framebuffer = 0, texture = 0;
+    glGenTextures(1, &texture);
+    makeTexture(texture, floats.internalFormat, 4, 4);
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(kFramebuffer, framebuffer);
+    gl.glFramebufferTexture2D(kFramebuffer, kColorAttachment0, GL_TEXTURE_2D, texture, 0);
+    const bool drawable = gl.glCheckFramebufferStatus(kFramebuffer) == kFramebufferComplete;
+    gl.glBindFramebuffer(kFramebuffer, 0);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    return drawable ? floats : bytes;
+}
+
+PassTextures::PassTextures(const ContextFunctions& gl, TextureFormat format) : gl_(gl), format_(format) {
+    gl_.glGenFramebuffers(1, &framebuffer_);
+    glGenTextures(2, textures_);
+}
+
+PassTextures::~PassTextures() {
+    glDeleteTextures(2, textures_);
+    gl_.glDeleteFramebuffers(1, &framebuffer_);
+}
+
+void PassTextures::fit(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    for (GLuint texture : textures_) makeTexture(texture, format_.internalFormat, width, height);
+    clear();
+}
+
+void PassTextures::clear() {
+    gl_.glBindFramebuffer(kFramebuffer, framebuffer_);
+    for (GLuint texture : textures_) {
+        gl_.glFramebufferTexture2D(kFramebuffer, kColorAttachment0, GL_TEXTURE_2D, texture, 0);
+        glViewport(0, 0, width_, height_);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    gl_.glBindFramebuffer(kFramebuffer, 0);
+}
+
+void PassTextures::bindAsTarget() {
+    gl_.glBindFramebuffer(kFramebuffer, framebuffer_);
+    gl_.glFramebufferTexture2D(kFramebuffer, kColorAttachment0, GL_TEXTURE_2D, textures_[1 - front_], 0);
+    glViewport(0, 0, width_, height_);
+}
+
+void PassTextures::swap() {
+    front_ = 1 - front_;
+}
+
+Image PassTextures::readFront() {
+    gl_.glBindFramebuffer(kFramebuffer, framebuffer_);
+    gl_.glFramebufferTexture2D(kFramebuffer, kColorAttachment0, GL_TEXTURE_2D, textures_[front_], 0);
+    Image image = readFrame(width_, height_);
+    gl_.glBindFramebuffer(kFramebuffer, 0);
+    return image;
 }
 
 }  // namespace shadercheck

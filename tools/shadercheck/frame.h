@@ -1,10 +1,12 @@
-// The host's side of a preview: a full-screen quad drawn with the program in use, into the window or into
-// an offscreen framebuffer, read back and written as a PNG.
+// The host's side of drawing: a full-screen quad drawn with whatever program is in use, into the window,
+// into an offscreen frame, or into the textures of a pass; what was drawn read back and written as a PNG.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "context_functions.h"
 
 namespace shadercheck {
 
@@ -20,12 +22,8 @@ void clearFrame(int width, int height);
 // Clears, then draws the quad over the whole width x height area with whatever program is current.
 void drawFullScreenQuad(int width, int height);
 
-// The current read buffer's width x height area.
+// The current read buffer's width x height area, each component clamped to 0..1 and made a byte.
 Image readFrame(int width, int height);
-
-// One frame drawn into an offscreen framebuffer of that size. Throws std::runtime_error when the context
-// cannot give one.
-Image drawOffscreen(int width, int height);
 
 // Every pixel's alpha made 1: a window shows a frame without its alpha, and image viewers would show what a
 // shader left transparent as empty.
@@ -33,5 +31,63 @@ void makeOpaque(Image& image);
 
 // Throws std::runtime_error when the file cannot be written.
 void writePng(const Image& image, const std::string& path);
+
+// A framebuffer object of its own size: the frame the check draws, read back when it is done.
+class OffscreenFrame {
+public:
+    // Throws std::runtime_error when the context cannot give one of that size.
+    OffscreenFrame(const ContextFunctions& gl, int width, int height);
+    ~OffscreenFrame();
+    OffscreenFrame(const OffscreenFrame&) = delete;
+    OffscreenFrame& operator=(const OffscreenFrame&) = delete;
+
+    GLuint framebuffer() const { return framebuffer_; }
+    Image read();
+
+private:
+    void release();
+
+    const ContextFunctions& gl_;
+    int width_, height_;
+    GLuint framebuffer_ = 0, colour_ = 0;
+};
+
+// What a pass is drawn into: a floating-point format where the context can draw into one, 8 bits a
+// component otherwise.
+struct TextureFormat {
+    GLenum internalFormat;
+    const char* name;  // "GL_RGBA32F" or "GL_RGBA8"
+};
+TextureFormat passTextureFormat(const ContextFunctions& gl);
+
+// A pass's two textures: each frame it is drawn into one while the other holds its previous frame, then
+// the two swap.
+class PassTextures {
+public:
+    PassTextures(const ContextFunctions& gl, TextureFormat format);
+    ~PassTextures();
+    PassTextures(const PassTextures&) = delete;
+    PassTextures& operator=(const PassTextures&) = delete;
+
+    // Makes both textures width x height and zero, unless they are that size already.
+    void fit(int width, int height);
+    // Both textures zero: the pass starts again.
+    void clear();
+    // The framebuffer that draws into the texture that is not read this frame, bound, with its viewport.
+    void bindAsTarget();
+    // What was drawn becomes what is read.
+    void swap();
+    // The texture that holds the pass's last frame.
+    GLuint front() const { return textures_[front_]; }
+    Image readFront();
+
+private:
+    const ContextFunctions& gl_;
+    TextureFormat format_;
+    int width_ = 0, height_ = 0;
+    GLuint framebuffer_ = 0;
+    GLuint textures_[2] = {0, 0};
+    int front_ = 0;
+};
 
 }  // namespace shadercheck

@@ -1,9 +1,11 @@
 // shadercheck: compiles and links a vertex and a fragment shader through the plugin, exactly as a host
 // program would with the plugin's commands, lists the program's active uniforms and attributes, and can
-// draw one frame of it to a PNG, or keep drawing it in a window that follows the files as they are saved.
+// draw frames of it (after the passes that feed it) to a PNG, or keep drawing it in a window that follows
+// the files as they are saved.
 //
 // Exit status: 0 when both stages compile and the program links (with --window: the last pair loaded), 1
 // when not, 2 for usage and file errors and for a plugin that cannot be loaded or prepared.
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -15,8 +17,8 @@
 #include "preview.h"
 #include "refhost/reference_host.h"
 #include "report.h"
+#include "scene.h"
 #include "texture.h"
-#include "uniform_values.h"
 
 namespace shadercheck {
 namespace {
@@ -33,15 +35,29 @@ std::vector<TexturePicture> readPictures(const std::vector<TextureSetting>& text
     return pictures;
 }
 
-// Sets the program's uniforms and samplers and draws it offscreen.
-Image drawFrame(Commands& commands, const ProgramReport& report, const ProgramInputs& inputs, Textures& textures,
-                const Options& options) {
-    commands.run("glUseProgram", {refhost::Arg::integer(report.program)});
-    textures.upload();
-    inputs.apply(commands, options.frame);
-    Image image = drawOffscreen(options.frame.width, options.frame.height);
-    if (!options.keepAlpha) makeOpaque(image);
-    return image;
+// Draws the frames offscreen, every pass before the main pair, the time stepping from --time, and writes
+// the last one's PNGs.
+void drawFrames(Scene& scene, const Options& options, ReportContents& report) {
+    OffscreenFrame target(scene.gl(), options.frame.width, options.frame.height);
+    const int frames = std::max(options.frames, 1);
+    for (int frame = 0; frame < frames; ++frame) {
+        FrameInputs inputs = options.frame;
+        inputs.time = options.frame.time + frame * options.timeStep;
+        inputs.frame = frame;
+        scene.draw(inputs, target.framebuffer());
+    }
+    auto write = [&](Image image, const std::string& file) {
+        if (!options.keepAlpha) makeOpaque(image);
+        writePng(image, file);
+    };
+    if (!options.png.empty()) {
+        write(target.read(), options.png);
+        report.png = options.png;
+    }
+    for (const PassPicture& picture : options.passPictures) {
+        write(scene.readPass(picture.pass), picture.file);
+        report.passPngs.push_back(picture);
+    }
 }
 
 int run(const Options& options) {
@@ -59,22 +75,24 @@ int run(const Options& options) {
 
     Commands commands(*host);
     const PluginFacts plugin = describePlugin(options.plugin, host->registry());
-    ProgramReport report;
-    try {
-        report = checkProgram(commands, options.vertex, options.fragment);
-    } catch (const std::runtime_error& e) {
-        throw UsageError(e.what());
+    Scene scene(commands, options, pictures);
+    for (size_t program = 0; program < scene.programCount(); ++program) {
+        try {
+            scene.load(program);
+        } catch (const std::runtime_error& e) {
+            throw UsageError(e.what());
+        }
     }
-    const bool good = programWorks(report);
-    std::vector<std::string> warnings;
+    ReportContents report = sceneReport(plugin, scene);
+    const bool good = scene.allWork();
     if (good) {
-        Textures textures(pictures);
-        const ProgramInputs inputs(commands, report, options.settings, textures.feeds());
-        if (!inputs.errors().empty()) throw UsageError(inputs.errors().front());
-        warnings = inputs.warnings();
-        if (!options.png.empty()) writePng(drawFrame(commands, report, inputs, textures, options), options.png);
+        std::vector<std::string> errors;
+        scene.inputProblems(errors, report.warnings);
+        if (!errors.empty()) throw UsageError(errors.front());
+        if (!options.png.empty() || !options.passPictures.empty() || options.frames > 0)
+            drawFrames(scene, options, report);
     }
-    printReport(std::cout, options.json, {plugin, report, warnings, good ? options.png : std::string()});
+    printReport(std::cout, options.json, report);
     return good ? 0 : 1;
 }
 

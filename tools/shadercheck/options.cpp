@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,12 +24,23 @@ constexpr const char* kDescription =
     "or the like.";
 
 constexpr const char* kFooter =
+    "--set gives a uniform as many values as its type has, a mat4 column by column. NAME[i] sets an element\n"
+    "of an array, through glGetUniformLocation(\"NAME[i]\") as a host program does; an array's NAME with\n"
+    "values for every element sets them all. A name the program does not have is an error; one the compiler\n"
+    "removed (declared, but not active) a warning. Each uniform is given once, by --set or --texture.\n"
+    "\n"
     "Conventional uniforms, set when the program has them (with --png and in the window):\n"
     "  resolution, u_resolution, iResolution   vec2 or vec3: the frame's width and height in pixels (z: 1)\n"
     "  time, u_time, iTime                     float: seconds (--time, or the window's clock)\n"
     "  mouse, u_mouse, iMouse                  vec2, vec3 or vec4: the cursor in pixels from the bottom left\n"
+    "  frame, u_frame, iFrame                  int or float: the frame's number, 0 first\n"
     "  NAMEResolution                          vec2 or vec3: the size of the picture of --texture NAME\n"
     "A uniform of one of these names but of another type is left alone, with a warning.\n"
+    "\n"
+    "Passes: each --pass is a program of its own (the vertex shader with the pass's fragment shader), drawn\n"
+    "every frame, in the order given, into a texture at the frame's size. Every program reads a pass through\n"
+    "a sampler2D named like it: a pass drawn earlier in the frame as this frame's, the pass itself and those\n"
+    "drawn after it as the last frame's. In the window, R starts every pass and the frame count again.\n"
     "\n"
     "Exit status:\n"
     "  0  both shaders compile and the program links (with --window: the pair loaded last)\n"
@@ -45,11 +57,11 @@ void parseSize(const std::string& text, FrameInputs& frame) {
     frame.height = height;
 }
 
-double parseTime(const std::string& text) {
+double parseSeconds(const std::string& option, const std::string& text) {
     char* end = nullptr;
     const double seconds = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(seconds))
-        throw UsageError("--time wants a number of seconds, got '" + text + "'");
+        throw UsageError(option + " wants a number of seconds, got '" + text + "'");
     return seconds;
 }
 
@@ -74,43 +86,80 @@ std::vector<Setting> parseEach(const std::vector<std::string>& texts, Parse pars
     return settings;
 }
 
+
+// NAME=VALUE, as --texture, --pass and --png-pass take it; throws UsageError naming `option` otherwise.
+std::pair<std::string, std::string> nameAndValue(const std::string& option, const std::string& text,
+                                                 const char* form) {
+    const std::string::size_type equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+        throw UsageError(option + " wants " + form + ", got '" + text + "'");
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+// A pass's name is a sampler's name in the programs that read it.
+bool isIdentifier(const std::string& name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) || name.rfind("gl_", 0) == 0) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+void checkPasses(Options& options) {
+    for (size_t i = 0; i < options.passes.size(); ++i) {
+        const std::string& name = options.passes[i].name;
+        if (!isIdentifier(name))
+            throw UsageError("--pass " + name + ": a pass is read by a sampler of its name, so the name must be a "
+                             "GLSL identifier (letters, digits and _, not starting with a digit or gl_)");
+        for (size_t j = 0; j < i; ++j)
+            if (options.passes[j].name == name) throw UsageError("--pass " + name + " is given twice");
+        for (const TextureSetting& texture : options.textures)
+            if (texture.sampler == name) throw UsageError("--pass " + name + ": a --texture has that name too");
+    }
+    for (const PassPicture& picture : options.passPictures) {
+        bool known = false;
+        for (const PassSetting& pass : options.passes) known = known || pass.name == picture.pass;
+        if (!known) throw UsageError("--png-pass " + picture.pass + ": there is no --pass of that name");
+    }
+}
+
 }  // namespace
 
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
-    std::vector<std::string> files, settings, textures;
-    std::string size, time, frames;
+    std::vector<std::string> files, settings, textures, passes, passPictures;
+    std::string size, time, timeStep, frames;
 
     CLI::App app(kDescription, "shadercheck");
     app.footer(kFooter);
     app.allow_extras();  // reported below, in the tool's own words
     app.allow_windows_style_options(false);  // "/dir/file.frag" is a file, whatever the system
     app.add_option("files", files, "the shaders: VERTEX FRAGMENT, or FRAGMENT alone")->type_name("[VERTEX] FRAGMENT");
-    app.add_option("--png", options.png, "draw one frame and write it to FILE (opaque, as the window shows it)")
+    app.add_option("--png", options.png, "draw the frame and write it to FILE (opaque, as a window shows it)")
         ->type_name("FILE");
     app.add_option("--size", size, "the frame's size in pixels (default 256x256), also the window's")
         ->type_name("WxH");
-    app.add_option("--time", time, "the value of the time uniforms (default 0; in the window, every frame's)")
+    app.add_option("--time", time, "the time uniforms' value (default 0; in the window, every frame's)")
         ->type_name("SECONDS");
-    app.add_option("--set", settings,
-                   "set a uniform, as many values as its type has; NAME[i] sets an element of an array, and an "
-                   "array's NAME with values for every element sets them all; a mat4 column by column "
-                   "(repeatable, once per uniform)")
+    app.add_option("--set", settings, "set a uniform (NAME[i]: an array's element; see below)")
         ->type_name("NAME=V0,V1,...")
         ->allow_extra_args(false);
-    app.add_option("--texture", textures,
-                   "read the PNG into a texture for the sampler2D NAME, on the next texture unit, and give its size "
-                   "to NAMEResolution (repeatable, once per sampler)")
+    app.add_option("--texture", textures, "a PNG for the sampler2D NAME, on a texture unit of its own")
         ->type_name("NAME=FILE.png")
         ->allow_extra_args(false);
-    app.add_flag("--window", options.window,
-                 "keep the program on screen in a window, loading the files again whenever one is saved; Esc "
-                 "closes it (Windows)");
-    app.add_option("--frames", frames, "close the window after N frames; with --png, write the last one")
+    app.add_option("--pass", passes, "a pass: FILE.frag drawn before the main pair into the texture NAME")
+        ->type_name("NAME=FILE.frag")
+        ->allow_extra_args(false);
+    app.add_flag("--window", options.window, "keep the program on screen, reloading what is saved (Windows)");
+    app.add_option("--frames", frames, "draw N frames (the window: then close) and write the last one")
         ->type_name("N");
+    app.add_option("--time-step", timeStep, "the time between the check's frames (default 1/60 s)")
+        ->type_name("SECONDS");
+    app.add_option("--png-pass", passPictures, "write the pass NAME's last frame to FILE as well")
+        ->type_name("NAME=FILE")
+        ->allow_extra_args(false);
     app.add_flag("--json", options.json, "print the report as JSON, for scripts");
     app.add_flag("--verbose", options.verbose, "in the window, print the full report on every reload");
-    app.add_flag("--keep-alpha", options.keepAlpha, "keep in the PNG the alpha the shader wrote");
+    app.add_flag("--keep-alpha", options.keepAlpha, "keep in the PNGs the alpha the shaders wrote");
     app.add_option("--plugin", options.plugin, "the plugin to load (default: the one beside shadercheck)")
         ->type_name("LIBRARY");
 
@@ -128,29 +177,39 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     }
 
     if (files.empty() || files.size() > 2)
-        throw UsageError("give a fragment shader file, or a vertex and a fragment shader file");
+        throw UsageError("give a fragment shader file, or a vertex and a fragment shader file (--help tells more)");
     options.vertex = files.size() == 2 ? files[0] : std::string();
     options.fragment = files.back();
     if (app.count("--size")) parseSize(size, options.frame);
     if (app.count("--time")) {
-        options.frame.time = parseTime(time);
+        options.frame.time = parseSeconds("--time", time);
         options.fixedTime = true;
     }
+    if (app.count("--time-step")) options.timeStep = parseSeconds("--time-step", timeStep);
     if (app.count("--frames")) options.frames = parseFrames(frames);
     options.settings = parseEach<UniformSetting>(settings, parseSetting);
-    options.textures = parseEach<TextureSetting>(textures, parseTextureSetting);
-    for (size_t i = 0; i < options.textures.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (options.textures[i].sampler == options.textures[j].sampler)
-                throw UsageError("--texture " + options.textures[i].sampler + " is given twice");
+    for (const std::string& text : textures) {
+        const auto [sampler, file] = nameAndValue("--texture", text, "NAME=FILE.png");
+        for (const TextureSetting& earlier : options.textures)
+            if (earlier.sampler == sampler) throw UsageError("--texture " + sampler + " is given twice");
+        options.textures.push_back({sampler, file});
+    }
     for (size_t i = 0; i < options.settings.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (options.settings[i].name == options.settings[j].name)
                 throw UsageError("--set " + options.settings[i].name + " is given twice");
+    for (const std::string& text : passes) {
+        const auto [name, file] = nameAndValue("--pass", text, "NAME=FILE.frag");
+        options.passes.push_back({name, file});
+    }
+    for (const std::string& text : passPictures) {
+        const auto [pass, file] = nameAndValue("--png-pass", text, "NAME=FILE");
+        options.passPictures.push_back({pass, file});
+    }
+    checkPasses(options);
 #if !defined(_WIN32)
     if (options.window) throw UsageError("--window opens a Win32 window: it is a feature of shadercheck.exe");
 #endif
-    if (options.frames != 0 && !options.window) throw UsageError("--frames counts the frames of --window");
     if (options.plugin.empty()) options.plugin = refhost::pluginLibraryPath();
     return options;
 }

@@ -19,6 +19,7 @@
 #include "refhost/gl_pixel_format_win32.h"
 #include "refhost/system_error_win32.h"
 #include "report.h"
+#include "scene.h"
 #include "uniform_values.h"
 
 namespace shadercheck {
@@ -96,6 +97,13 @@ public:
     void setTitle(const std::string& title) { SetWindowTextA(window_, title.c_str()); }
     void swapBuffers() { SwapBuffers(deviceContext_); }
 
+    // True once after each press of R: the passes and the frame count start again.
+    bool restartAsked() {
+        const bool asked = restartAsked_;
+        restartAsked_ = false;
+        return asked;
+    }
+
 private:
     static bool registerClass() {
         WNDCLASSA windowClass = {};
@@ -127,6 +135,10 @@ private:
             self->open_ = false;
             return 0;
         }
+        if (self != nullptr && message == WM_KEYDOWN && wParam == 'R') {
+            self->restartAsked_ = true;
+            return 0;
+        }
         return DefWindowProcA(window, message, wParam, lParam);
     }
 
@@ -134,6 +146,7 @@ private:
     HDC deviceContext_ = nullptr;
     HGLRC renderingContext_ = nullptr;
     bool open_ = true;
+    bool restartAsked_ = false;
 };
 
 std::string clockTime() {
@@ -163,30 +176,41 @@ bool sameInterface(const ProgramReport& a, const ProgramReport& b) {
 class Preview {
 public:
     Preview(refhost::Host& host, const Options& options, const std::vector<TexturePicture>& pictures)
-        : host_(host), options_(options), commands_(host), window_(options.frame.width, options.frame.height),
-          textures_(pictures), fragmentWatch_(options.fragment) {
-        if (!options_.vertex.empty()) vertexWatch_.emplace(options_.vertex);
+        : host_(host), options_(options), commands_(host), window_(options.frame.width, options.frame.height) {
         if (!host_.prepare()) throw UsageError("the plugin cannot work here: " + pluginErrorText(host_));
         plugin_ = describePlugin(options_.plugin, host_.registry());
         // A driver without the extension leaves the command without effect; the preview runs unsynchronised.
         commands_.run("wglSwapIntervalEXT", {refhost::Arg::integer(1)});
-        textures_.upload();
+        scene_ = std::make_unique<Scene>(commands_, options_, pictures);
+        // Each watch takes its file as it is now, before the first load reads it.
+        if (!options_.vertex.empty()) vertexWatch_.emplace(options_.vertex);
+        for (size_t program = 0; program < scene_->programCount(); ++program)
+            watches_.emplace_back(scene_->fragmentFile(program));
     }
 
     int run() {
-        load(true);
+        loadAll(true);
         const Clock::time_point start = Clock::now();
         Clock::time_point second = start;
-        int frames = 0, framesThisSecond = 0;
+        int frames = 0, framesThisSecond = 0, frameNumber = 0;
         while (window_.handleMessages() && (options_.frames == 0 || frames < options_.frames)) {
-            const bool vertexChanged = vertexWatch_ && vertexWatch_->changed();
-            const bool fragmentChanged = fragmentWatch_.changed();
-            if (vertexChanged || fragmentChanged) load(false);
-            if (!drawFrame(std::chrono::duration<double>(Clock::now() - start).count())) {
+            if (vertexWatch_ && vertexWatch_->changed()) {
+                loadAll(false);
+            } else {
+                for (size_t program = 0; program < watches_.size(); ++program)
+                    if (watches_[program].changed()) load(program, false);
+            }
+            if (window_.restartAsked()) {
+                scene_->restart();
+                frameNumber = 0;
+                note("restarted");
+            }
+            if (!drawFrame(std::chrono::duration<double>(Clock::now() - start).count(), frameNumber)) {
                 Sleep(10);  // minimised: nothing to draw
                 continue;
             }
             ++frames;
+            ++frameNumber;
             ++framesThisSecond;
             const double elapsed = std::chrono::duration<double>(Clock::now() - second).count();
             if (elapsed >= 1.0) {
@@ -197,67 +221,67 @@ public:
             }
         }
         finish(frames);
-        return lastWorks_ ? 0 : 1;
+        return scene_->allWork() ? 0 : 1;
     }
 
 private:
-    // Loads the pair through the plugin and reports it. A pair that works replaces the one on screen; one
-    // that does not leaves it there. At the start, a setting the program cannot take is a usage error, as
-    // in the check; later it is a warning, since the author may be in the middle of renaming it. A reload
-    // prints its status and the compiler's messages; the full report only when what a host program sees of
-    // the program (its uniforms and attributes) has changed, or with --verbose.
-    void load(bool atStart) {
-        ProgramReport report;
+    // At the start, a setting the programs cannot take is a usage error, as in the check; later it is a
+    // warning, since the author may be in the middle of renaming it.
+    void loadAll(bool atStart) {
+        for (size_t program = 0; program < scene_->programCount(); ++program) load(program, atStart);
+        if (!atStart) return;
+        std::vector<std::string> errors, warnings;
+        scene_->inputProblems(errors, warnings);
+        if (!errors.empty()) throw UsageError(errors.front());
+    }
+
+    // Loads one program through the plugin and reports it. One that works replaces the one on screen; one
+    // that does not leaves it there. The first load prints the full report; a reload prints its status and
+    // the compiler's messages, and the full report only when what a host program sees of the program (its
+    // uniforms and attributes) has changed, or with --verbose.
+    void load(size_t program, bool atStart) {
+        const ProgramReport* before = scene_->shown(program);
+        const std::optional<ProgramReport> shownBefore = before ? std::optional<ProgramReport>(*before) : std::nullopt;
+        const ProgramReport* report = nullptr;
         try {
-            report = checkProgram(commands_, options_.vertex, options_.fragment);
+            report = &scene_->load(program);
         } catch (const std::runtime_error& e) {
             if (atStart) throw UsageError(e.what());
             note(std::string(e.what()) + "; waiting for the next save");
             return;
         }
-        status_ = statusOf(report);
-        lastWorks_ = programWorks(report);
+        const std::string pass = scene_->passName(program);
+        status_ = std::string(statusOf(*report)) + (pass.empty() || programWorks(*report) ? "" : " in pass " + pass);
         updateTitle();
-        ProgramInputs inputs;
-        std::vector<std::string> warnings;
-        if (lastWorks_) {
-            inputs = ProgramInputs(commands_, report, options_.settings, textures_.feeds());
-            if (atStart && !inputs.errors().empty()) throw UsageError(inputs.errors().front());
-            warnings = inputs.warnings();
-            for (const std::string& error : inputs.errors()) warnings.push_back("not set: " + error);
-        }
-        note(atStart ? "loaded" : "reloaded: " + std::string(status_));
+        if (atStart && program + 1 < scene_->programCount()) return;  // one report, once all are loaded
+        note(atStart ? "loaded" : "reloaded" + (pass.empty() ? std::string() : " pass " + pass) + ": " +
+                                      statusOf(*report));
+        ReportContents contents = sceneReport(plugin_, *scene_);
+        std::vector<std::string> errors;
+        scene_->inputProblems(errors, contents.warnings);
+        if (!atStart)
+            for (const std::string& error : errors) contents.warnings.push_back("not set: " + error);
         const bool full = atStart || options_.verbose || options_.json ||
-                          (lastWorks_ && shown_ && !sameInterface(report, shown_->report));
+                          (programWorks(*report) && shownBefore && !sameInterface(*report, *shownBefore));
         if (full) {
-            printReport(std::cout, options_.json, {plugin_, report, warnings, std::string()});
+            printReport(std::cout, options_.json, contents);
         } else {
-            printDiagnostics(std::cout, report);
-            printWarnings(std::cout, warnings);
+            if (pass.empty()) printDiagnostics(std::cout, *report);
+            else printPassStatus(std::cout, {pass, report});
+            printWarnings(std::cout, contents.warnings);
         }
         std::cout.flush();
-        if (!lastWorks_) {
-            releaseProgram(commands_, report);
-            return;
-        }
-        commands_.run("glUseProgram", {refhost::Arg::integer(report.program)});
-        if (shown_) releaseProgram(commands_, shown_->report);
-        shown_ = Shown{report, inputs};
     }
 
     // False when the window has no area to draw in.
-    bool drawFrame(double seconds) {
+    bool drawFrame(double seconds, int frameNumber) {
         FrameInputs inputs = options_.frame;
         window_.clientSize(&inputs.width, &inputs.height);
         if (inputs.width < 1 || inputs.height < 1) return false;
-        if (shown_) {
-            inputs.time = options_.fixedTime ? options_.frame.time : seconds;
-            window_.cursor(inputs.height, &inputs.mouseX, &inputs.mouseY);
-            shown_->inputs.apply(commands_, inputs);
-            drawFullScreenQuad(inputs.width, inputs.height);
-        } else {
-            clearFrame(inputs.width, inputs.height);
-        }
+        inputs.time = options_.fixedTime ? options_.frame.time : seconds;
+        inputs.frame = frameNumber;
+        window_.cursor(inputs.height, &inputs.mouseX, &inputs.mouseY);
+        scene_->draw(inputs, 0);
         if (!options_.png.empty()) lastFrame_ = readFrame(inputs.width, inputs.height);
         window_.swapBuffers();
         return true;
@@ -266,8 +290,9 @@ private:
     void updateTitle() {
         const std::string vertex = options_.vertex.empty() ? "built-in vertex shader"
                                                            : fs::path(options_.vertex).filename().string();
-        std::string title = "shadercheck - " + vertex + " + " + fs::path(options_.fragment).filename().string() +
-                            " - " + status_;
+        std::string title = "shadercheck - " + vertex + " + " + fs::path(options_.fragment).filename().string();
+        if (scene_->programCount() > 1) title += " + " + std::to_string(scene_->programCount() - 1) + " passes";
+        title += " - " + status_;
         if (framesPerSecond_ > 0) {
             char rate[32];
             std::snprintf(rate, sizeof(rate), " - %.1f fps", framesPerSecond_);
@@ -283,32 +308,28 @@ private:
     }
 
     void finish(int frames) {
+        auto write = [&](Image image, const std::string& file) {
+            if (!options_.keepAlpha) makeOpaque(image);
+            writePng(image, file);
+            if (!options_.json) std::cout << "frame    " << file << "\n";
+        };
         if (!options_.png.empty()) {
             if (lastFrame_.width == 0) throw UsageError("the window drew no frame: '" + options_.png + "' not written");
-            if (!options_.keepAlpha) makeOpaque(lastFrame_);
-            writePng(lastFrame_, options_.png);
+            write(lastFrame_, options_.png);
         }
-        if (!options_.png.empty() && !options_.json) std::cout << "frame    " << options_.png << "\n";
+        for (const PassPicture& picture : options_.passPictures) write(scene_->readPass(picture.pass), picture.file);
         note("closed after " + std::to_string(frames) + " frames");
     }
-
-    // The last pair that worked: the one on screen.
-    struct Shown {
-        ProgramReport report;
-        ProgramInputs inputs;
-    };
 
     refhost::Host& host_;
     const Options& options_;
     Commands commands_;
     PreviewWindow window_;
-    Textures textures_;
+    std::unique_ptr<Scene> scene_;          // made once the window's context is current
     std::optional<FileWatch> vertexWatch_;  // none for the built-in vertex shader
-    FileWatch fragmentWatch_;
+    std::vector<FileWatch> watches_;        // each program's fragment shader, the scene's order
     PluginFacts plugin_;
-    std::optional<Shown> shown_;
-    std::string status_;                    // of the last pair loaded
-    bool lastWorks_ = false;
+    std::string status_;                    // of the last load
     double framesPerSecond_ = 0;
     Image lastFrame_;                       // kept only for --png
 };

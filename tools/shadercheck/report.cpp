@@ -45,6 +45,16 @@ void printTable(std::ostream& out, const char* title, const std::vector<ActiveVa
             << v.size << v.location << "\n";
 }
 
+void printProgramTables(std::ostream& out, const ProgramReport& program) {
+    out << "program  linked " << yesNo(program.linked) << ", " << program.attachedShaders << " shaders attached";
+    if (program.linked) out << ", validated " << yesNo(program.validated);
+    out << "\n";
+    printDiagnosticList(out, program.linkDiagnostics);
+    if (!program.linked) return;
+    printTable(out, "uniforms", program.uniforms);
+    printTable(out, "attributes", program.attributes);
+}
+
 void printText(std::ostream& out, const ReportContents& contents) {
     const PluginFacts& plugin = contents.plugin;
     const ProgramReport& program = contents.program;
@@ -57,16 +67,24 @@ void printText(std::ostream& out, const ReportContents& contents) {
             << yesNo(stage->compiled) << "\n";
         printDiagnosticList(out, stage->diagnostics);
     }
-    out << "program  linked " << yesNo(program.linked) << ", " << program.attachedShaders << " shaders attached";
-    if (program.linked) out << ", validated " << yesNo(program.validated);
-    out << "\n";
-    printDiagnosticList(out, program.linkDiagnostics);
-    if (program.linked) {
-        printTable(out, "uniforms", program.uniforms);
-        printTable(out, "attributes", program.attributes);
+    printProgramTables(out, program);
+    for (const PassReport& pass : contents.passes) {
+        printPassStatus(out, pass);
+        printProgramTables(out, *pass.program);
+    }
+    if (!contents.units.empty()) {
+        out << "textures (" << contents.units.size() << ")\n";
+        size_t nameWidth = 7;
+        for (const TextureUnit& unit : contents.units) nameWidth = std::max(nameWidth, unit.sampler.size());
+        out << "  unit  " << std::left << std::setw(static_cast<int>(nameWidth) + 2) << "sampler" << "from\n";
+        for (const TextureUnit& unit : contents.units)
+            out << "  " << std::left << std::setw(6) << unit.unit << std::setw(static_cast<int>(nameWidth) + 2)
+                << unit.sampler << unit.source << "\n";
     }
     printWarnings(out, contents.warnings);
     if (!contents.png.empty()) out << "frame    " << contents.png << "\n";
+    for (const PassPicture& picture : contents.passPngs)
+        out << "frame    " << picture.file << " (pass " << picture.pass << ")\n";
 }
 
 Json stageJson(const ProgramReport& program, const StageReport& stage) {
@@ -85,13 +103,35 @@ Json variablesJson(const std::vector<ActiveVariable>& variables) {
     return list;
 }
 
+// A pass's vertex shader is the main pair's, whose messages are there already.
+void addDiagnostics(Json& into, const ProgramReport& program, bool withVertex) {
+    for (const std::vector<Diagnostic>* list :
+         {&program.vertex.diagnostics, &program.fragment.diagnostics, &program.linkDiagnostics})
+        if (withVertex || list != &program.vertex.diagnostics)
+            for (const Diagnostic& diagnostic : *list) into.push_back(diagnosticJson(diagnostic));
+}
+
 void printJson(std::ostream& out, const ReportContents& contents) {
     const PluginFacts& plugin = contents.plugin;
     const ProgramReport& program = contents.program;
     Json diagnostics = Json::array();
-    for (const std::vector<Diagnostic>* list :
-         {&program.vertex.diagnostics, &program.fragment.diagnostics, &program.linkDiagnostics})
-        for (const Diagnostic& diagnostic : *list) diagnostics.push_back(diagnosticJson(diagnostic));
+    addDiagnostics(diagnostics, program, true);
+    Json passes = Json::array();
+    for (const PassReport& pass : contents.passes) {
+        const ProgramReport& p = *pass.program;
+        passes.push_back({{"name", pass.name},
+                          {"fragment", stageJson(p, p.fragment)},
+                          {"linked", p.linked},
+                          {"link_log", p.linkLog},
+                          {"validated", p.validated},
+                          {"uniforms", variablesJson(p.uniforms)}});
+        addDiagnostics(diagnostics, p, false);
+    }
+    Json passPngs = Json::object();
+    for (const PassPicture& picture : contents.passPngs) passPngs[picture.pass] = picture.file;
+    Json units = Json::array();
+    for (const TextureUnit& unit : contents.units)
+        units.push_back({{"unit", unit.unit}, {"sampler", unit.sampler}, {"from", unit.source}});
     const Json report = {
         {"plugin",
          {{"library", plugin.library},
@@ -108,9 +148,13 @@ void printJson(std::ostream& out, const ReportContents& contents) {
         {"attached_shaders", program.attachedShaders},
         {"uniforms", variablesJson(program.uniforms)},
         {"attributes", variablesJson(program.attributes)},
+        {"passes", passes},
+        {"pass_format", contents.passFormat.empty() ? Json(nullptr) : Json(contents.passFormat)},
+        {"textures", units},
         {"diagnostics", diagnostics},
         {"warnings", contents.warnings},
         {"png", contents.png.empty() ? Json(nullptr) : Json(contents.png)},
+        {"pass_pngs", passPngs},
     };
     // Text that is not UTF-8 (a log in the system's code page) is written with replacement characters.
     out << report.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
@@ -148,6 +192,19 @@ void printDiagnostics(std::ostream& out, const ProgramReport& program) {
 
 void printWarnings(std::ostream& out, const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) out << "warning  " << warning << "\n";
+}
+
+void printPassStatus(std::ostream& out, const PassReport& pass) {
+    out << "pass     " << pass.name << ": " << pass.program->fragment.file << ": compiled "
+        << yesNo(pass.program->fragment.compiled) << "\n";
+    printDiagnosticList(out, pass.program->fragment.diagnostics);
+}
+
+ReportContents sceneReport(const PluginFacts& plugin, const Scene& scene) {
+    ReportContents contents{plugin, *scene.lastLoad(scene.mainProgram()), {}, scene.units(), scene.passFormat(), {}, {}, {}};
+    for (size_t program = 0; program < scene.mainProgram(); ++program)
+        contents.passes.push_back({scene.passName(program), scene.lastLoad(program)});
+    return contents;
 }
 
 }  // namespace shadercheck

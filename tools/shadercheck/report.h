@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "refhost/reference_host.h"
+#include "scene.h"
 
 namespace shadercheck {
 
@@ -22,18 +23,33 @@ struct PluginFacts {
 // What the plugin registered, and the GL of the current context.
 PluginFacts describePlugin(const std::string& library, const refhost::Registry& registry);
 
+struct PassReport {
+    std::string name;
+    const ProgramReport* program;  // its last load
+};
+
 // Everything one report says.
 struct ReportContents {
     const PluginFacts& plugin;
-    const ProgramReport& program;
-    const std::vector<std::string>& warnings;
-    std::string png;  // the frame written, if any
+    const ProgramReport& program;  // the main pair's last load
+    std::vector<PassReport> passes;
+    std::vector<TextureUnit> units;
+    std::string passFormat;        // empty without passes
+    std::vector<std::string> warnings;
+    std::string png;                     // the frame written, if any
+    std::vector<PassPicture> passPngs;   // the passes' frames written
 };
+
+// What the scene holds now: the main pair's and every pass's last load, the texture units.
+ReportContents sceneReport(const PluginFacts& plugin, const Scene& scene);
 
 void printReport(std::ostream& out, bool json, const ReportContents& contents);
 
 // The stages' and the program's messages, each where it points to, in the order of the full report.
 void printDiagnostics(std::ostream& out, const ProgramReport& program);
+// A pass's name and file and whether it works, then its messages (the main pair's vertex shader is reported
+// with the pair).
+void printPassStatus(std::ostream& out, const PassReport& pass);
 
 // One line each: "warning  ...".
 void printWarnings(std::ostream& out, const std::vector<std::string>& warnings);

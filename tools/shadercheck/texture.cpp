@@ -2,34 +2,11 @@
 
 #include <stdexcept>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-#include <GL/gl.h>
-
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
-#include "context_functions.h"
-
-#ifndef APIENTRY
-#define APIENTRY
-#endif
-
 namespace shadercheck {
-namespace {
-
-constexpr GLenum kTexture0 = 0x84C0, kMaxTextureImageUnits = 0x8872;
-
-}  // namespace
-
-TextureSetting parseTextureSetting(const std::string& text) {
-    const std::string::size_type equals = text.find('=');
-    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
-        throw std::invalid_argument("--texture wants NAME=FILE.png, got '" + text + "'");
-    return TextureSetting{text.substr(0, equals), text.substr(equals + 1)};
-}
 
 TexturePicture readTexturePicture(const TextureSetting& setting) {
     TexturePicture picture;
@@ -45,18 +22,16 @@ TexturePicture readTexturePicture(const TextureSetting& setting) {
     return picture;
 }
 
-void Textures::upload() {
+void Textures::upload(const ContextFunctions& gl, size_t unitsNeeded) {
     GLint units = 0;
     glGetIntegerv(kMaxTextureImageUnits, &units);
-    if (static_cast<size_t>(units) < pictures_.size())
+    if (static_cast<size_t>(units) < unitsNeeded)
         throw std::runtime_error("the GL context has " + std::to_string(units) + " texture units for " +
-                                 std::to_string(pictures_.size()) + " textures");
-    void(APIENTRY * activeTexture)(GLenum) = nullptr;
-    if (!pictures_.empty()) fetchContextFunction(activeTexture, "glActiveTexture");
+                                 std::to_string(unitsNeeded) + " textures");
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (size_t unit = 0; unit < pictures_.size(); ++unit) {
         const TexturePicture& picture = pictures_[unit];
-        activeTexture(kTexture0 + static_cast<GLenum>(unit));
+        gl.glActiveTexture(kTexture0 + static_cast<GLenum>(unit));
         GLuint texture = 0;
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -67,7 +42,7 @@ void Textures::upload() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      picture.rgba.data());
     }
-    if (!pictures_.empty()) activeTexture(kTexture0);
+    gl.glActiveTexture(kTexture0);
 }
 
 std::vector<SamplerFeed> Textures::feeds() const {

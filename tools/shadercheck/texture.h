@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "context_functions.h"
 #include "uniform_values.h"
 
 namespace shadercheck {
@@ -14,9 +15,6 @@ struct TextureSetting {
     std::string sampler;
     std::string file;
 };
-
-// "NAME=FILE.png" -> a setting; throws std::invalid_argument with a one-line reason otherwise.
-TextureSetting parseTextureSetting(const std::string& text);
 
 struct TexturePicture {
     TextureSetting setting;
@@ -34,11 +32,12 @@ public:
     explicit Textures(std::vector<TexturePicture> pictures) : pictures_(std::move(pictures)) {}
 
     // Makes the GL textures on the current context, linearly filtered and repeated past their edges.
-    // Throws std::runtime_error when the context has fewer texture units than pictures.
-    void upload();
+    // Throws std::runtime_error when the context has fewer than `unitsNeeded` texture units.
+    void upload(const ContextFunctions& gl, size_t unitsNeeded);
 
     // Each picture's sampler, unit and size, for the programs' inputs.
     std::vector<SamplerFeed> feeds() const;
+    const std::vector<TexturePicture>& pictures() const { return pictures_; }
 
 private:
     std::vector<TexturePicture> pictures_;

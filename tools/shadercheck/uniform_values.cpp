@@ -90,15 +90,15 @@ bool splitElement(const std::string& name, std::string* array, int* index) {
     return true;
 }
 
-// The names a host program can set: GL's own state (gl_...) has no location.
-std::string activeList(const ProgramReport& report) {
-    std::string list;
+// The names a host program can set (GL's own state, gl_..., has no location), arrays with their size.
+std::vector<std::string> namesToSet(const ProgramReport& report) {
+    std::vector<std::string> names;
     for (const ActiveVariable& uniform : report.uniforms) {
         if (uniform.name.rfind("gl_", 0) == 0) continue;
-        list += (list.empty() ? "" : ", ") + arrayName(uniform);
-        if (isArray(uniform)) list += " (" + std::to_string(uniform.size) + " elements)";
+        names.push_back(arrayName(uniform) +
+                        (isArray(uniform) ? " (" + std::to_string(uniform.size) + " elements)" : std::string()));
     }
-    return list.empty() ? "it has no active uniforms" : "its active uniforms: " + list;
+    return names;
 }
 
 // The declaration of the variable a uniform name starts with ("lights" of "lights[1].colour"), if any.
@@ -157,6 +157,7 @@ UniformSetting parseSetting(const std::string& text) {
 
 ProgramInputs::ProgramInputs(Commands& commands, const ProgramReport& report,
                              const std::vector<UniformSetting>& settings, const std::vector<SamplerFeed>& samplers) {
+    settableNames_ = namesToSet(report);
     for (const SamplerFeed& feed : samplers) addSampler(report, feed);
     for (const UniformSetting& setting : settings) addSetting(commands, report, setting);
     addConventional(report, settings);
@@ -170,6 +171,7 @@ void ProgramInputs::apply(Commands& commands, const FrameInputs& frame) const {
             case Role::Resolution: values = {double(frame.width), double(frame.height), 1.0}; break;
             case Role::Time: values = {frame.time}; break;
             case Role::Mouse: values = {frame.mouseX, frame.mouseY, 0.0, 0.0}; break;
+            case Role::Frame: values = {double(frame.frame)}; break;
         }
         values.resize(static_cast<size_t>(write.setter.components));
         runSetter(commands, write.location, write.setter, values);
@@ -186,14 +188,17 @@ bool ProgramInputs::claim(const std::string& option, int32_t location) {
     return true;
 }
 
-void ProgramInputs::notActive(const ProgramReport& report, const std::string& option, const std::string& name) {
-    if (declaration(report, name)) warnings_.push_back(option + ": " + kRemoved);
-    else errors_.push_back(option + ": the program has no uniform '" + name + "'; " + activeList(report));
+void ProgramInputs::notActive(const ProgramReport& report, const std::string& option, const std::string& name,
+                              const std::string& detail) {
+    unmatched_.push_back({option, name, declaration(report, name) != nullptr, detail});
 }
 
 void ProgramInputs::addSampler(const ProgramReport& report, const SamplerFeed& feed) {
     const ActiveVariable* uniform = activeUniform(report, feed.sampler);
-    if (uniform == nullptr) return notActive(report, feed.option, feed.sampler);
+    if (uniform == nullptr) {
+        if (!feed.optional) notActive(report, feed.option, feed.sampler);
+        return;
+    }
     if (uniform->typeName != "GL_SAMPLER_2D") {
         errors_.push_back(feed.option + ": uniform '" + uniform->name + "' is a " + uniform->typeName +
                           ", not a GL_SAMPLER_2D");
@@ -255,8 +260,7 @@ void ProgramInputs::addSetting(Commands& commands, const ProgramReport& report, 
                               " elements, [0] to [" + std::to_string(declared->arraySize - 1) + "]");
         } else {
             // GL counts an array's elements up to the last one the shader uses.
-            warnings_.push_back(option + ": " + kRemoved + " (GL reports " + std::to_string(whole.size) +
-                                " elements of '" + array + "')");
+            notActive(report, option, name, "GL reports " + std::to_string(whole.size) + " elements of '" + array + "'");
         }
     } else {
         notActive(report, option, name);
@@ -303,6 +307,7 @@ void ProgramInputs::addConventional(const ProgramReport& report, const std::vect
         {"resolution", Role::Resolution}, {"u_resolution", Role::Resolution}, {"iResolution", Role::Resolution},
         {"time", Role::Time},             {"u_time", Role::Time},             {"iTime", Role::Time},
         {"mouse", Role::Mouse},           {"u_mouse", Role::Mouse},           {"iMouse", Role::Mouse},
+        {"frame", Role::Frame},           {"u_frame", Role::Frame},           {"iFrame", Role::Frame},
     };
     for (const Conventional& conventional : kConventional) {
         const ActiveVariable* uniform = activeUniform(report, conventional.name);
@@ -311,12 +316,17 @@ void ProgramInputs::addConventional(const ProgramReport& report, const std::vect
                                            [&](const UniformSetting& s) { return s.name == conventional.name; });
         if (setByHand) continue;
         const Setter setter = setterOf(*uniform);
-        const char* wanted = conventional.role == Role::Time ? "a float"
-                             : conventional.role == Role::Resolution ? "a vec2 or vec3"
-                                                                     : "a vec2, vec3 or vec4";
-        const bool fits = conventional.role == Role::Time ? isFloats(setter, 1, 1)
-                          : conventional.role == Role::Resolution ? isFloats(setter, 2, 3)
-                                                                  : isFloats(setter, 2, 4);
+        const char* wanted = "";
+        bool fits = false;
+        switch (conventional.role) {
+            case Role::Resolution: wanted = "a vec2 or vec3"; fits = isFloats(setter, 2, 3); break;
+            case Role::Time: wanted = "a float"; fits = isFloats(setter, 1, 1); break;
+            case Role::Mouse: wanted = "a vec2, vec3 or vec4"; fits = isFloats(setter, 2, 4); break;
+            case Role::Frame:
+                wanted = "an int or a float";
+                fits = uniform->typeName == "GL_INT" || uniform->typeName == "GL_FLOAT";
+                break;
+        }
         if (!fits) {
             warnings_.push_back("uniform '" + uniform->name + "' is " + describeType(*uniform) + ": shadercheck gives " +
                                 conventional.name + " as " + wanted + ", so it is not set");
@@ -336,6 +346,40 @@ void ProgramInputs::warnOfSamplersWithoutTexture(const ProgramReport& report) {
                                  ? "; give it a picture with --texture " + uniform.name + "=FILE.png"
                                  : std::string("; shadercheck gives pictures to GL_SAMPLER_2D uniforms only")));
     }
+}
+
+void reportUnmatched(const std::vector<const ProgramInputs*>& programs, std::vector<std::string>& errors,
+                     std::vector<std::string>& warnings) {
+    std::vector<std::string> done;
+    for (const ProgramInputs* program : programs)
+        for (const Unmatched& first : program->unmatched()) {
+            if (std::find(done.begin(), done.end(), first.option) != done.end()) continue;
+            done.push_back(first.option);
+            size_t missing = 0;
+            bool declared = false;
+            for (const ProgramInputs* other : programs)
+                for (const Unmatched& u : other->unmatched())
+                    if (u.option == first.option) {
+                        ++missing;
+                        declared = declared || u.declared;
+                    }
+            if (missing < programs.size()) continue;  // another program takes it
+            if (declared) {
+                warnings.push_back(first.option + ": " + kRemoved + (first.detail.empty() ? "" : " (" + first.detail + ")"));
+                continue;
+            }
+            std::vector<std::string> names;
+            for (const ProgramInputs* other : programs)
+                for (const std::string& name : other->settableNames())
+                    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            std::string list;
+            for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+            const bool one = programs.size() == 1;
+            errors.push_back(first.option + (one ? ": the program has no uniform '" : ": no program has a uniform '") +
+                             first.name + "'; " +
+                             (names.empty() ? (one ? "it has no active uniforms" : "they have no active uniforms")
+                                            : (one ? "its active uniforms: " : "their active uniforms: ") + list));
+        }
 }
 
 }  // namespace shadercheck

@@ -28,6 +28,7 @@ struct FrameInputs {
     double time = 0;
     double mouseX = 0;  // pixels from the left
     double mouseY = 0;  // pixels from the bottom
+    int frame = 0;      // 0 on the first frame
 };
 
 // A sampler that shadercheck gives a texture unit, and the size of what is bound there when it has one
@@ -38,6 +39,15 @@ struct SamplerFeed {
     int32_t unit = 0;
     int width = 0;       // 0: no size to give
     int height = 0;
+    bool optional = false;  // a program without the sampler is no problem (a pass's texture)
+};
+
+// A setting that one program does not take, having no active uniform of its name.
+struct Unmatched {
+    std::string option;  // "--set glow"
+    std::string name;    // "glow"
+    bool declared = false;  // the program's source declares it: the compiler removed it
+    std::string detail;     // more on why, or nothing
 };
 
 // How a uniform of one type is set: "glUniformNf", "glUniformNi", or "glUniformMatrix4fv" for 'm'; kind 0
@@ -59,12 +69,16 @@ public:
     const std::vector<std::string>& errors() const { return errors_; }
     // What it takes without effect, or what it reads and is not given: the run goes on.
     const std::vector<std::string>& warnings() const { return warnings_; }
+    // The settings it has no uniform for: whether that is a problem depends on the frame's other programs.
+    const std::vector<Unmatched>& unmatched() const { return unmatched_; }
+    // Its uniforms a host program can set, as they are named on the command line.
+    const std::vector<std::string>& settableNames() const { return settableNames_; }
 
     // Sets every uniform of the program in use.
     void apply(Commands& commands, const FrameInputs& frame) const;
 
 private:
-    enum class Role { Resolution, Time, Mouse };
+    enum class Role { Resolution, Time, Mouse, Frame };
 
     struct Write {
         int32_t location = -1;
@@ -85,14 +99,22 @@ private:
     void warnOfSamplersWithoutTexture(const ProgramReport& report);
     // True when no earlier setting sets the location; an error naming `option` otherwise.
     bool claim(const std::string& option, int32_t location);
-    // The error for a name the program has no uniform of, or the warning for one the compiler removed.
-    void notActive(const ProgramReport& report, const std::string& option, const std::string& name);
+    void notActive(const ProgramReport& report, const std::string& option, const std::string& name,
+                   const std::string& detail = std::string());
 
     std::vector<Write> writes_;
     std::vector<FrameWrite> frameWrites_;
     std::vector<int32_t> claimed_;
     std::vector<std::string> errors_;
     std::vector<std::string> warnings_;
+    std::vector<Unmatched> unmatched_;
+    std::vector<std::string> settableNames_;
 };
+
+// What the programs of one frame leave unmatched together: a setting that none of them has is a usage error
+// that lists the uniforms they have; one that the compiler removed from every program that declares it is a
+// warning.
+void reportUnmatched(const std::vector<const ProgramInputs*>& programs, std::vector<std::string>& errors,
+                     std::vector<std::string>& warnings);
 
 }  // namespace shadercheck
