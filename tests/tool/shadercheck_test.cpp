@@ -381,7 +381,8 @@ TEST(Shadercheck, HelpExplainsEveryOptionTheConventionalUniformsAndTheExitStatus
     const ToolRun run = runTool("--help");
     EXPECT_EQ(0, run.status) << run.output;
     for (const char* text : {"--png FILE", "--size WxH", "--time SECONDS", "--set NAME=V0,V1,...", "--texture NAME=FILE.png",
-                             "--window", "--frames N", "--json", "--verbose", "--keep-alpha", "--plugin LIBRARY",
+                             "--pass NAME=FILE.frag", "--window", "--frames N", "--time-step SECONDS", "--png-pass NAME=FILE",
+                             "--json", "--verbose", "--keep-alpha", "--plugin LIBRARY", "frame, u_frame, iFrame",
                              "resolution, u_resolution, iResolution", "time, u_time, iTime", "mouse, u_mouse, iMouse",
                              "NAMEResolution", "Exit status", "  1  a shader does not compile"})
         EXPECT_NE(std::string::npos, run.output.find(text)) << text << "\n" << run.output;

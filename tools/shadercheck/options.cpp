@@ -140,23 +140,19 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         ->type_name("WxH");
     app.add_option("--time", time, "the time uniforms' value (default 0; in the window, every frame's)")
         ->type_name("SECONDS");
-    app.add_option("--set", settings, "set a uniform (NAME[i]: an array's element; see below)")
-        ->type_name("NAME=V0,V1,...")
-        ->allow_extra_args(false);
-    app.add_option("--texture", textures, "a PNG for the sampler2D NAME, on a texture unit of its own")
-        ->type_name("NAME=FILE.png")
-        ->allow_extra_args(false);
-    app.add_option("--pass", passes, "a pass: FILE.frag drawn before the main pair into the texture NAME")
-        ->type_name("NAME=FILE.frag")
-        ->allow_extra_args(false);
+    // Given once an item, with one value each time: --set a=1 --set b=2.
+    auto repeatable = [&app](const char* name, std::vector<std::string>& values, const char* form, const char* what) {
+        app.add_option(name, values, what)->type_name(form)->allow_extra_args(false);
+    };
+    repeatable("--set", settings, "NAME=V0,V1,...", "set a uniform (NAME[i]: an array's element; see below)");
+    repeatable("--texture", textures, "NAME=FILE.png", "a PNG for the sampler2D NAME, on a texture unit of its own");
+    repeatable("--pass", passes, "NAME=FILE.frag", "a pass: FILE.frag drawn before the main pair into the texture NAME");
     app.add_flag("--window", options.window, "keep the program on screen, reloading what is saved (Windows)");
     app.add_option("--frames", frames, "draw N frames (the window: then close) and write the last one")
         ->type_name("N");
     app.add_option("--time-step", timeStep, "the time between the check's frames (default 1/60 s)")
         ->type_name("SECONDS");
-    app.add_option("--png-pass", passPictures, "write the pass NAME's last frame to FILE as well")
-        ->type_name("NAME=FILE")
-        ->allow_extra_args(false);
+    repeatable("--png-pass", passPictures, "NAME=FILE", "write the pass NAME's last frame to FILE as well");
     app.add_flag("--json", options.json, "print the report as JSON, for scripts");
     app.add_flag("--verbose", options.verbose, "in the window, print the full report on every reload");
     app.add_flag("--keep-alpha", options.keepAlpha, "keep in the PNGs the alpha the shaders wrote");
