@@ -14,19 +14,23 @@
 
 namespace shadercheck {
 
+// What the functions give: texture units (OpenGL 1.3, so every context the plugin works on) and
+// framebuffer objects (OpenGL 3.0 or an extension), which only drawing offscreen and passes need.
+enum class ContextFeature { TextureUnits, Framebuffers };
+
 // clang-format off
 #define SHADERCHECK_CONTEXT_FUNCTIONS(X) \
-    X(void, glActiveTexture, (GLenum texture)) \
-    X(void, glGenFramebuffers, (GLsizei count, GLuint* framebuffers)) \
-    X(void, glBindFramebuffer, (GLenum target, GLuint framebuffer)) \
-    X(void, glDeleteFramebuffers, (GLsizei count, const GLuint* framebuffers)) \
-    X(void, glFramebufferTexture2D, (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level)) \
-    X(void, glGenRenderbuffers, (GLsizei count, GLuint* renderbuffers)) \
-    X(void, glBindRenderbuffer, (GLenum target, GLuint renderbuffer)) \
-    X(void, glDeleteRenderbuffers, (GLsizei count, const GLuint* renderbuffers)) \
-    X(void, glRenderbufferStorage, (GLenum target, GLenum format, GLsizei width, GLsizei height)) \
-    X(void, glFramebufferRenderbuffer, (GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint renderbuffer)) \
-    X(GLenum, glCheckFramebufferStatus, (GLenum target))
+    X(TextureUnits, void, glActiveTexture, (GLenum texture)) \
+    X(Framebuffers, void, glGenFramebuffers, (GLsizei count, GLuint* framebuffers)) \
+    X(Framebuffers, void, glBindFramebuffer, (GLenum target, GLuint framebuffer)) \
+    X(Framebuffers, void, glDeleteFramebuffers, (GLsizei count, const GLuint* framebuffers)) \
+    X(Framebuffers, void, glFramebufferTexture2D, (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level)) \
+    X(Framebuffers, void, glGenRenderbuffers, (GLsizei count, GLuint* renderbuffers)) \
+    X(Framebuffers, void, glBindRenderbuffer, (GLenum target, GLuint renderbuffer)) \
+    X(Framebuffers, void, glDeleteRenderbuffers, (GLsizei count, const GLuint* renderbuffers)) \
+    X(Framebuffers, void, glRenderbufferStorage, (GLenum target, GLenum format, GLsizei width, GLsizei height)) \
+    X(Framebuffers, void, glFramebufferRenderbuffer, (GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint renderbuffer)) \
+    X(Framebuffers, GLenum, glCheckFramebufferStatus, (GLenum target))
 // clang-format on
 
 // The enumerants that go with them.
@@ -34,12 +38,15 @@ constexpr GLenum kTexture0 = 0x84C0, kMaxTextureImageUnits = 0x8872, kFramebuffe
                  kColorAttachment0 = 0x8CE0, kFramebufferComplete = 0x8CD5, kRgba8 = 0x8058, kRgba32f = 0x8814;
 
 struct ContextFunctions {
-#define SHADERCHECK_CONTEXT_FUNCTION_FIELD(result, name, parameters) result(APIENTRY* name) parameters = nullptr;
+#define SHADERCHECK_CONTEXT_FUNCTION_FIELD(feature, result, name, parameters) result(APIENTRY* name) parameters = nullptr;
     SHADERCHECK_CONTEXT_FUNCTIONS(SHADERCHECK_CONTEXT_FUNCTION_FIELD)
 #undef SHADERCHECK_CONTEXT_FUNCTION_FIELD
 };
 
-// The functions of the current context. Throws std::runtime_error naming the first one it lacks.
+// The functions of the current context; null where it lacks one.
 ContextFunctions fetchContextFunctions();
+
+// Throws std::runtime_error naming the first function of the feature that the context lacks.
+void requireContextFeature(const ContextFunctions& functions, ContextFeature feature);
 
 }  // namespace shadercheck

@@ -84,6 +84,7 @@ void writePng(const Image& image, const std::string& path) {
 
 OffscreenFrame::OffscreenFrame(const ContextFunctions& gl, int width, int height)
     : gl_(gl), width_(width), height_(height) {
+    requireContextFeature(gl_, ContextFeature::Framebuffers);
     gl_.glGenFramebuffers(1, &framebuffer_);
     gl_.glBindFramebuffer(kFramebuffer, framebuffer_);
     gl_.glGenRenderbuffers(1, &colour_);
@@ -117,7 +118,7 @@ Image OffscreenFrame::read() {
 
 TextureFormat passTextureFormat(const ContextFunctions& gl) {
     const TextureFormat floats{kRgba32f, "GL_RGBA32F"}, bytes{kRgba8, "GL_RGBA8"};
-    if (!hasFloatTextures()) return bytes;
+    if (!hasFloatTextures() || gl.glGenFramebuffers == nullptr) return bytes;
     // A context may know the format and still not draw into it.
     GLuint framebuffer = 0, texture = 0;
     glGenTextures(1, &texture);
@@ -133,6 +134,7 @@ TextureFormat passTextureFormat(const ContextFunctions& gl) {
 }
 
 PassTextures::PassTextures(const ContextFunctions& gl, TextureFormat format) : gl_(gl), format_(format) {
+    requireContextFeature(gl_, ContextFeature::Framebuffers);
     gl_.glGenFramebuffers(1, &framebuffer_);
     glGenTextures(2, textures_);
 }

@@ -76,6 +76,7 @@ void Scene::inputProblems(std::vector<std::string>& errors, std::vector<std::str
 }
 
 void Scene::bindPassTextures() {
+    if (programs_.size() == 1) return;
     for (size_t pass = 0; pass + 1 < programs_.size(); ++pass) {
         gl_.glActiveTexture(kTexture0 + static_cast<GLenum>(pictures_.pictures().size() + pass));
         glBindTexture(GL_TEXTURE_2D, programs_[pass].textures->front());
@@ -97,7 +98,9 @@ void Scene::draw(const FrameInputs& frame, GLuint target) {
         drawFullScreenQuad(frame.width, frame.height);
         program.textures->swap();
     }
-    gl_.glBindFramebuffer(kFramebuffer, target);
+    // Without passes or an offscreen frame the window's framebuffer is bound all along, which a context
+    // without framebuffer objects can draw into as well.
+    if (target != 0 || programs_.size() > 1) gl_.glBindFramebuffer(kFramebuffer, target);
     bindPassTextures();
     const Program& main = programs_.back();
     if (!main.shown) {

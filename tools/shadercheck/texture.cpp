@@ -28,6 +28,8 @@ void Textures::upload(const ContextFunctions& gl, size_t unitsNeeded) {
     if (static_cast<size_t>(units) < unitsNeeded)
         throw std::runtime_error("the GL context has " + std::to_string(units) + " texture units for " +
                                  std::to_string(unitsNeeded) + " textures");
+    if (pictures_.empty()) return;
+    requireContextFeature(gl, ContextFeature::TextureUnits);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (size_t unit = 0; unit < pictures_.size(); ++unit) {
         const TexturePicture& picture = pictures_[unit];
