@@ -5,6 +5,8 @@
 #if !defined(_WIN32)
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,13 @@ using namespace fakegl;
 using scratch::CurrentDirectoryGuard;
 using scratch::ScratchDirectory;
 namespace fs = std::filesystem;
+
+// The files the process has open, so that a command that leaves one open shows.
+std::size_t openFiles() {
+    std::size_t count = 0;
+    for (auto entry = fs::directory_iterator("/proc/self/fd"); entry != fs::directory_iterator(); ++entry) ++count;
+    return count;
+}
 
 // Refuses every block of `bytes` bytes while it lives.
 class Refused {
@@ -125,16 +134,23 @@ TEST_F(AllocationFailure, BlocksTheCallersArraysSize) {
 }
 
 // LoadShaderSource takes two blocks: a copy of the file's name, with its separators turned, and the text.
+// Without either it answers 0, as for a file it cannot read, so that a host program testing for 0 sees the
+// failure; GL is not called and the file is closed.
 TEST_F(AllocationFailure, ShaderFileTextAndName) {
     ScratchDirectory files;
     const std::string text(12345, 'x');
     const std::string name = files.write("long.glsl", text).string();
-    {
-        Refused refused(text.size() + 1);
-        expectNothingHappened(call("LoadShaderSource", {Arg::integer(5), Arg::text(name)}), "glShaderSource");
+    for (const std::size_t block : {text.size() + 1, name.size() + 1}) {
+        SCOPED_TRACE(block);
+        const std::size_t filesOpenBefore = openFiles();
+        Refused refused(block);
+        const CallOutcome outcome = call("LoadShaderSource", {Arg::integer(5), Arg::text(name)});
+        EXPECT_EQ(1, refusals);
+        EXPECT_EQ(std::optional<int32_t>(0), outcome.intResult);
+        EXPECT_TRUE(FakeGl::instance().callsTo("glShaderSource").empty());
+        EXPECT_EQ(0, outcome.writes);
+        EXPECT_EQ(filesOpenBefore, openFiles());
     }
-    Refused refused(name.size() + 1);
-    expectNothingHappened(call("LoadShaderSource", {Arg::integer(5), Arg::text(name)}), "glShaderSource");
 }
 
 // The native build enters a directory through a copy of its path with the separators turned.
