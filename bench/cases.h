@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "refhost/fast_call.h"
+#include "refhost/lean_call.h"
 #include "refhost/reference_host.h"
 #include "world.h"
 
@@ -17,7 +17,7 @@ struct Case {
     const char* command;  // its name, checked against the registry
     // The parameters, left to right. Calls alternate between variant 0 and 1, which differ in the values
     // the setters set.
-    void (*arguments)(refhost::FastCall& call, const World& world, int variant);
+    void (*arguments)(refhost::LeanCall& call, const World& world, int variant);
     // The GL calls the command makes, made directly; `made` is what `before` answered. Returns the command's
     // integer result, if any.
     int32_t (*direct)(World& world, int32_t made, int variant);

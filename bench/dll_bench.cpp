@@ -20,14 +20,14 @@
 #include "cases.h"
 #include "host_floor.h"
 #include "platform/platform.h"
-#include "refhost/fast_call.h"
+#include "refhost/lean_call.h"
 #include "refhost/reference_host.h"
 
 namespace bench {
 namespace {
 
 using kestrano::CommandHandler;
-using refhost::FastCall;
+using refhost::LeanCall;
 
 // ---------------------------------------------------------------------------------------------------------
 // The DLL's heap calls
@@ -96,7 +96,7 @@ double nsPerCall(std::chrono::steady_clock::time_point start, long calls) {
 }
 
 // Calls alternate between the two variants of the case's arguments, as the native suite's do.
-double timeHandler(CommandHandler handler, FastCall (&calls)[2], long times) {
+double timeHandler(CommandHandler handler, LeanCall (&calls)[2], long times) {
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < times; ++i) calls[i & 1].invoke(handler);
     return nsPerCall(start, times);
@@ -112,7 +112,7 @@ double timeDirect(const Case& c, World& world, long times) {
 
 void measure(Timed& t, World& world, int repetitions, long times) {
     const Case& c = kCases[t.position - 1];
-    FastCall calls[2];
+    LeanCall calls[2];
     c.arguments(calls[0], world, 0);
     c.arguments(calls[1], world, 1);
     const long blocksBefore = heapBlocks;

@@ -2,7 +2,7 @@
 //
 // The plugin's code is linked in and its commands are obtained as a host obtains them: Kestrano_Init, the
 // plugin's RegisterCommands into a registry, then every registration's handler in registration order. Each
-// handler runs on a lean call context (refhost::FastCall) whose parameters are set once; beside it, the
+// handler runs on a lean call context (refhost::LeanCall) whose parameters are set once; beside it, the
 // same GL work is done directly through kestrano::gl. Both run over two GLs: one that returns at once (what
 // is left is the plugin's and the host's work) and Mesa's llvmpipe on an EGL surfaceless context. The
 // commands of a render loop also run as "host": the host's calls and GL's, with no plugin code between.
@@ -28,7 +28,7 @@
 #include "gl/registration.h"
 #include "null_gl.h"
 #include "platform/platform.h"
-#include "refhost/fast_call.h"
+#include "refhost/lean_call.h"
 #include "refhost/reference_host.h"
 
 extern "C" int32_t KESTRANO_CALL Kestrano_Query(char* description, int32_t* first, int32_t* second);
@@ -39,7 +39,7 @@ namespace {
 
 using kestrano::CommandHandler;
 using kestrano::gl;
-using refhost::FastCall;
+using refhost::LeanCall;
 
 constexpr int kRegistrationCount = 55;
 constexpr int kLoadShaderSourcePosition = 8;
@@ -124,13 +124,13 @@ void countAllocations(benchmark::State& state, uint64_t before) {
 void throughPlugin(benchmark::State& state, Backend backend, const Case& c, CommandHandler handler) {
     World* world = use(backend);
     if (world == nullptr) return state.SkipWithError(gls().mesaError.c_str());
-    FastCall calls[2];
+    LeanCall calls[2];
     c.arguments(calls[0], *world, 0);
     c.arguments(calls[1], *world, 1);
     unsigned turn = 0;
     const uint64_t before = allocationCount();
     for (auto _ : state) {
-        FastCall& call = calls[turn];
+        LeanCall& call = calls[turn];
         turn ^= 1;
         if (c.before != nullptr) call.setInt(1, c.before(*world));
         call.invoke(handler);
@@ -162,7 +162,7 @@ void direct(benchmark::State& state, Backend backend, const Case& c) {
 void loadLargeFile(benchmark::State& state, Backend backend, const std::string World::*file, CommandHandler handler) {
     World* world = use(backend);
     if (world == nullptr) return state.SkipWithError(gls().mesaError.c_str());
-    FastCall call;
+    LeanCall call;
     call.addInt(static_cast<int32_t>(world->sourceShader));
     call.addText((world->*file).c_str(), (world->*file).size());
     const uint64_t before = allocationCount();

@@ -1,6 +1,6 @@
 // One recording fake per GL entry point, generated from the same list the plugin resolves, so that a new
 // entry point can never be missing from the fake.
-#include "fake_gl.h"
+#include "refhost/fake_gl.h"
 
 #include <cstring>
 #include <type_traits>

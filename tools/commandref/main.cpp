@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gl/registration.h"
-#include "reference_host.h"
+#include "refhost/reference_host.h"
 
 extern "C" int32_t KESTRANO_CALL Kestrano_Query(char* description, int32_t* first, int32_t* second);
 extern "C" kestrano::Plugin* KESTRANO_CALL Kestrano_Init();
