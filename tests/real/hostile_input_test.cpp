@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using namespace callvalues;
 using hostprogram::Arg;
 using hostprogram::call;
 using hostprogram::CallOutcome;
@@ -27,16 +28,7 @@ using hostprogram::Program;
 
 constexpr int32_t kInt32Max = 2147483647;
 constexpr int32_t kInt32Min = -2147483647 - 1;
-constexpr int32_t kFloatVec4 = 0x8B52;
-constexpr int32_t kCompileStatus = 0x8B81;
-constexpr int32_t kLinkStatus = 0x8B82;
-constexpr int32_t kAttribArraySize = 0x8623;
-constexpr int32_t kCurrentVertexAttrib = 0x8626;
 constexpr int32_t kNotAnObject = 123456;
-
-// Values no handler writes, so that an untouched variable or element is told apart from a written one.
-constexpr int32_t kUntouched = 0x5A5A5A5A;
-constexpr float kUntouchedFloat = -12345.5f;
 
 // One active attribute ("position", 8 characters) and one active uniform ("color", 5 characters).
 constexpr char kVertex[] = "#version 110\nattribute vec4 position;\nvoid main() { gl_Position = position; }\n";
@@ -76,7 +68,7 @@ protected:
     std::vector<float> currentAttrib() {
         std::vector<float> values(4, kUntouchedFloat);
         call("glGetVertexAttribfv", 2,
-             {Arg::integer(kAttrib), Arg::integer(kCurrentVertexAttrib), Arg::floatArray(values, {4})});
+             {Arg::integer(kAttrib), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::floatArray(values, {4})});
         return values;
     }
 
@@ -111,7 +103,7 @@ TEST_F(HostileInput, ActiveVariableBufSizeHugeZeroOrNegative) {
         EXPECT_EQ(c.length, length);
         EXPECT_EQ(c.name, name);
         EXPECT_EQ(1, size);
-        EXPECT_EQ(kFloatVec4, type);
+        EXPECT_EQ(GL_FLOAT_VEC4, type);
         EXPECT_EQ(0u, realgl::glError());
     }
 }
@@ -184,7 +176,7 @@ TEST_F(HostileInput, GettersIntoArraysOfNoElementAndOfOne) {
         const bool uniform = c.target == Uniform;
         const Arg first = Arg::integer(uniform ? program_->id() : kAttrib);
         const Arg second =
-            Arg::integer(uniform ? color_ : command == "glGetVertexAttribiv" ? kAttribArraySize : kCurrentVertexAttrib);
+            Arg::integer(uniform ? color_ : command == "glGetVertexAttribiv" ? GL_VERTEX_ATTRIB_ARRAY_SIZE : GL_CURRENT_VERTEX_ATTRIB);
         std::vector<float> got;
         if (ints) {
             std::vector<int32_t> values(elements, kUntouched);
@@ -289,10 +281,10 @@ TEST_F(HostileInput, NamesThatAreNoObjectOrTheWrongKind) {
 
     // Queries about no object hand back the zero the value started as; lists and locations their "none".
     int32_t status = kUntouched;
-    call("glGetShaderiv", {Arg::integer(kNotAnObject), Arg::integer(kCompileStatus), Arg::intVar(status)});
+    call("glGetShaderiv", {Arg::integer(kNotAnObject), Arg::integer(GL_COMPILE_STATUS), Arg::intVar(status)});
     EXPECT_EQ(0, status);
     status = kUntouched;
-    call("glGetProgramiv", {Arg::integer(shader), Arg::integer(kLinkStatus), Arg::intVar(status)});
+    call("glGetProgramiv", {Arg::integer(shader), Arg::integer(GL_LINK_STATUS), Arg::intVar(status)});
     EXPECT_EQ(0, status);
     for (const int32_t name : {kNotAnObject, shader, 0}) {
         std::vector<int32_t> list(4, kUntouched);

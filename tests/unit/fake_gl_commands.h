@@ -31,9 +31,7 @@ using refhost::FakeCall;
 using refhost::FakeGl;
 using refhost::FakeValue;
 
-using callvalues::joined;
-using callvalues::kUntouched;
-using callvalues::kUntouchedFloat;
+using namespace callvalues;
 
 using Trace = std::vector<std::string>;
 
@@ -361,7 +359,6 @@ protected:
 
     std::unique_ptr<refhost::Host> host_;
 };
-
 
 using NumberTypes = ::testing::Types<int32_t, float>;
 
