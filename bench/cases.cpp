@@ -2,17 +2,19 @@
 
 #include <unistd.h>
 
+#include "commands/families.h"
+
 namespace bench {
 
 using kestrano::gl;
 using kestrano::GLenum;
+using kestrano::kNameRoom;
+using kestrano::objectParam;
 using kestrano::GLfloat;
 using kestrano::GLsizei;
 using refhost::LeanCall;
 
 namespace {
-
-constexpr int32_t kNameRoom = 64;
 
 // The setters alternate between two sets of values, as a render loop changes them from frame to frame: GL
 // skips much of its work for a value that has not changed, and would flatter either side.
@@ -27,12 +29,6 @@ void addFloats(LeanCall& call, int variant, int count) {
 
 void addInts(LeanCall& call, int variant, int count) {
     for (int i = 0; i < count; ++i) call.addInt(kInts[variant][i]);
-}
-
-GLint objectParam(void(KESTRANO_GLAPI* getter)(GLuint, GLenum, GLint*), GLuint object, GLenum pname) {
-    GLint values[4] = {};
-    getter(object, pname, values);
-    return values[0];
 }
 
 // A text GL reports the length of and then writes, as the string-result commands fetch it.
@@ -68,26 +64,26 @@ void deleteProgram(World&, int32_t program) {
 
 // clang-format off
 const Case kCases[] = {
-    {1, "CreateVertexShader",
+    {"CreateVertexShader",
      [](LeanCall&, const World&, int) {},
      [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_VERTEX_SHADER)); },
      nullptr, deleteShader},
-    {2, "CreateFragmentShader",
+    {"CreateFragmentShader",
      [](LeanCall&, const World&, int) {},
      [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_FRAGMENT_SHADER)); },
      nullptr, deleteShader},
-    {3, "glCreateShader",
+    {"glCreateShader",
      [](LeanCall& c, const World&, int) { c.addInt(kestrano::GL_VERTEX_SHADER); },
      [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_VERTEX_SHADER)); },
      nullptr, deleteShader},
-    {4, "glDeleteShader",
+    {"glDeleteShader",
      [](LeanCall& c, const World&, int) { c.addInt(0); },
      [](World&, int32_t made, int) { gl.glDeleteShader(static_cast<GLuint>(made)); return 0; },
      [](World&) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_VERTEX_SHADER)); }},
-    {5, "glIsShader",
+    {"glIsShader",
      [](LeanCall& c, const World& w, int) { c.addInt(w.vertexShader); },
      [](World& w, int32_t, int) { return static_cast<int32_t>(gl.glIsShader(w.vertexShader) != 0); }},
-    {6, "ShaderSource",
+    {"ShaderSource",
      [](LeanCall& c, const World& w, int) { c.addInt(w.sourceShader); c.addText(w.shaderText.c_str(), w.shaderText.size()); },
      [](World& w, int32_t, int) {
          const char* text = w.shaderText.c_str();
@@ -95,54 +91,54 @@ const Case kCases[] = {
          return 0;
      }},
     // No GL call: the baseline is the change of directory the command makes.
-    {7, "SetShaderPath",
+    {"SetShaderPath",
      [](LeanCall& c, const World& w, int) { c.addText(w.directory.c_str(), w.directory.size()); },
      [](World& w, int32_t, int) { return chdir(w.directory.c_str()); }},
     // The baseline hands GL the text the command reads from the file, already in memory.
-    {8, "LoadShaderSource",
+    {"LoadShaderSource",
      [](LeanCall& c, const World& w, int) { c.addInt(w.sourceShader); c.addText(w.shaderFile.c_str(), w.shaderFile.size()); },
      [](World& w, int32_t, int) {
          const char* text = w.shaderText.c_str();
          gl.glShaderSource(w.sourceShader, 1, &text, nullptr);
          return static_cast<int32_t>(w.shaderText.size());
      }},
-    {9, "GetShaderSource",
+    {"GetShaderSource",
      [](LeanCall& c, const World& w, int) { c.addInt(w.vertexShader); },
      [](World& w, int32_t, int) {
          if (gl.glIsShader(w.vertexShader) == 0) return 0;
          return fetchText(w, w.vertexShader, gl.glGetShaderiv, kestrano::GL_SHADER_SOURCE_LENGTH, gl.glGetShaderSource);
      }},
-    {10, "glCompileShader",
+    {"glCompileShader",
      [](LeanCall& c, const World& w, int) { c.addInt(w.vertexShader); },
      [](World& w, int32_t, int) { gl.glCompileShader(w.vertexShader); return 0; }},
-    {11, "glGetShaderiv",
+    {"glGetShaderiv",
      [](LeanCall& c, const World& w, int) { c.addInt(w.vertexShader); c.addInt(kestrano::GL_COMPILE_STATUS); c.addIntVar(0); },
      [](World& w, int32_t, int) { return objectParam(gl.glGetShaderiv, w.vertexShader, kestrano::GL_COMPILE_STATUS); }},
-    {12, "GetShaderInfoLog",
+    {"GetShaderInfoLog",
      [](LeanCall& c, const World& w, int) { c.addInt(w.brokenShader); },
      [](World& w, int32_t, int) {
          if (gl.glIsShader(w.brokenShader) == 0) return 0;
          return fetchText(w, w.brokenShader, gl.glGetShaderiv, kestrano::GL_INFO_LOG_LENGTH, gl.glGetShaderInfoLog);
      }},
-    {13, "glCreateProgram",
+    {"glCreateProgram",
      [](LeanCall&, const World&, int) {},
      [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateProgram()); },
      nullptr, deleteProgram},
-    {14, "glDeleteProgram",
+    {"glDeleteProgram",
      [](LeanCall& c, const World&, int) { c.addInt(0); },
      [](World&, int32_t made, int) { gl.glDeleteProgram(static_cast<GLuint>(made)); return 0; },
      [](World&) { return static_cast<int32_t>(gl.glCreateProgram()); }},
-    {15, "glIsProgram",
+    {"glIsProgram",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); },
      [](World& w, int32_t, int) { return static_cast<int32_t>(gl.glIsProgram(w.program) != 0); }},
-    {16, "glValidateProgram",
+    {"glValidateProgram",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); },
      [](World& w, int32_t, int) { gl.glValidateProgram(w.program); return 0; }},
-    {17, "glAttachShader",
+    {"glAttachShader",
      [](LeanCall& c, const World& w, int) { c.addInt(w.emptyProgram); c.addInt(w.vertexShader); },
      [](World& w, int32_t, int) { gl.glAttachShader(w.emptyProgram, w.vertexShader); return 0; },
      nullptr, [](World& w, int32_t) { gl.glDetachShader(w.emptyProgram, w.vertexShader); }},
-    {18, "GetAttachedShaders",
+    {"GetAttachedShaders",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addIntArray(2); },
      [](World& w, int32_t, int) {
          if (gl.glIsProgram(w.program) == 0) return 0;
@@ -152,181 +148,181 @@ const Case kCases[] = {
          gl.glGetAttachedShaders(w.program, count < 16 ? count : 16, &count, names);
          return static_cast<int32_t>(count);
      }},
-    {19, "glDetachShader",
+    {"glDetachShader",
      [](LeanCall& c, const World& w, int) { c.addInt(w.emptyProgram); c.addInt(w.vertexShader); },
      [](World& w, int32_t made, int) { gl.glDetachShader(w.emptyProgram, static_cast<GLuint>(made)); return 0; },
      [](World& w) {
          gl.glAttachShader(w.emptyProgram, w.vertexShader);
          return static_cast<int32_t>(w.vertexShader);
      }},
-    {20, "glLinkProgram",
+    {"glLinkProgram",
      [](LeanCall& c, const World& w, int) { c.addInt(w.relinkProgram); },
      [](World& w, int32_t, int) { gl.glLinkProgram(w.relinkProgram); return 0; }},
-    {21, "glUseProgram",
+    {"glUseProgram",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); },
      [](World& w, int32_t, int) { gl.glUseProgram(w.program); return 0; }},
-    {22, "glGetProgramiv",
+    {"glGetProgramiv",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(kestrano::GL_LINK_STATUS); c.addIntVar(0); },
      [](World& w, int32_t, int) { return objectParam(gl.glGetProgramiv, w.program, kestrano::GL_LINK_STATUS); }},
-    {23, "GetProgramInfoLog",
+    {"GetProgramInfoLog",
      [](LeanCall& c, const World& w, int) { c.addInt(w.failedProgram); },
      [](World& w, int32_t, int) {
          return fetchText(w, w.failedProgram, gl.glGetProgramiv, kestrano::GL_INFO_LOG_LENGTH, gl.glGetProgramInfoLog);
      }},
-    {24, "glGetUniformLocation",
+    {"glGetUniformLocation",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addText("colour", 6); },
      [](World& w, int32_t, int) { return gl.glGetUniformLocation(w.program, "colour"); }},
-    {25, "glGetActiveUniform",
+    {"glGetActiveUniform",
      [](LeanCall& c, const World& w, int) {
          c.addInt(w.program); c.addInt(0); c.addInt(kNameRoom);
          c.addIntVar(0); c.addIntVar(0); c.addIntVar(0); c.addTextVar("", kNameRoom);
      },
      [](World& w, int32_t, int) { return activeVariable(gl.glGetActiveUniform, w.program); }},
-    {26, "glGetUniformiv",
+    {"glGetUniformiv[ref]",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.cells); c.addIntVar(0); },
      [](World& w, int32_t, int) {
          GLint values[16] = {};
          gl.glGetUniformiv(w.program, w.cells, values);
          return values[0];
      }},
-    {27, "glGetUniformiv",
+    {"glGetUniformiv[array1]",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.cells); c.addIntArray(3); },
      [](World& w, int32_t, int) {
          GLint values[16] = {};
          gl.glGetUniformiv(w.program, w.cells, values);
          return values[2];
      }},
-    {28, "glGetUniformiv",
+    {"glGetUniformiv[array2]",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.flags); c.addIntArray(2, 2); },
      [](World& w, int32_t, int) {
          GLint values[16] = {};
          gl.glGetUniformiv(w.program, w.flags, values);
          return values[3];
      }},
-    {29, "glGetUniformfv",
+    {"glGetUniformfv[ref]",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.colour); c.addFloatVar(0); },
      [](World& w, int32_t, int) {
          GLfloat values[16] = {};
          gl.glGetUniformfv(w.program, w.colour, values);
          return static_cast<int32_t>(values[0]);
      }},
-    {30, "glGetUniformfv",
+    {"glGetUniformfv[array1]",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.colour); c.addFloatArray(4); },
      [](World& w, int32_t, int) {
          GLfloat values[16] = {};
          gl.glGetUniformfv(w.program, w.colour, values);
          return static_cast<int32_t>(values[3]);
      }},
-    {31, "glGetUniformfv",
+    {"glGetUniformfv[array2]",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.transform); c.addFloatArray(4, 4); },
      [](World& w, int32_t, int) {
          GLfloat values[16] = {};
          gl.glGetUniformfv(w.program, w.transform, values);
          return static_cast<int32_t>(values[15]);
      }},
-    {32, "glUniform1f",
+    {"glUniform1f",
      [](LeanCall& c, const World& w, int v) { c.addInt(w.scale); c.addFloat(kFloats[v][0]); },
      [](World& w, int32_t, int v) { gl.glUniform1f(w.scale, kFloats[v][0]); return 0; }},
-    {33, "glUniform2f",
+    {"glUniform2f",
      [](LeanCall& c, const World& w, int v) { c.addInt(w.offset); addFloats(c, v, 2); },
      [](World& w, int32_t, int v) { gl.glUniform2f(w.offset, kFloats[v][0], kFloats[v][1]); return 0; }},
-    {34, "glUniform3f",
+    {"glUniform3f",
      [](LeanCall& c, const World& w, int v) { c.addInt(w.tint); addFloats(c, v, 3); },
      [](World& w, int32_t, int v) { gl.glUniform3f(w.tint, kFloats[v][0], kFloats[v][1], kFloats[v][2]); return 0; }},
-    {35, "glUniform4f",
+    {"glUniform4f",
      [](LeanCall& c, const World& w, int v) { c.addInt(w.colour); addFloats(c, v, 4); },
      [](World& w, int32_t, int v) {
          gl.glUniform4f(w.colour, kFloats[v][0], kFloats[v][1], kFloats[v][2], kFloats[v][3]);
          return 0;
      }},
-    {36, "glUniform1i",
+    {"glUniform1i",
      [](LeanCall& c, const World& w, int v) { c.addInt(w.mode); addInts(c, v, 1); },
      [](World& w, int32_t, int v) { gl.glUniform1i(w.mode, kInts[v][0]); return 0; }},
-    {37, "glUniform2i",
+    {"glUniform2i",
      [](LeanCall& c, const World& w, int v) { c.addInt(w.grid); addInts(c, v, 2); },
      [](World& w, int32_t, int v) { gl.glUniform2i(w.grid, kInts[v][0], kInts[v][1]); return 0; }},
-    {38, "glUniform3i",
+    {"glUniform3i",
      [](LeanCall& c, const World& w, int v) { c.addInt(w.cells); addInts(c, v, 3); },
      [](World& w, int32_t, int v) { gl.glUniform3i(w.cells, kInts[v][0], kInts[v][1], kInts[v][2]); return 0; }},
-    {39, "glUniform4i",
+    {"glUniform4i",
      [](LeanCall& c, const World& w, int v) { c.addInt(w.flags); addInts(c, v, 4); },
      [](World& w, int32_t, int v) {
          gl.glUniform4i(w.flags, kInts[v][0], kInts[v][1], kInts[v][2], kInts[v][3]);
          return 0;
      }},
-    {40, "glUniformMatrix4fv",
+    {"glUniformMatrix4fv",
      [](LeanCall& c, const World& w, int v) {
          c.addInt(w.transform); c.addInt(1); c.addInt(0); c.addFloatArray(4, 4, kMatrices[v]);
      },
      [](World& w, int32_t, int v) { gl.glUniformMatrix4fv(w.transform, 1, 0, kMatrices[v]); return 0; }},
-    {41, "glGetAttribLocation",
+    {"glGetAttribLocation",
      [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addText("normal", 6); },
      [](World& w, int32_t, int) { return gl.glGetAttribLocation(w.program, "normal"); }},
-    {42, "glGetActiveAttrib",
+    {"glGetActiveAttrib",
      [](LeanCall& c, const World& w, int) {
          c.addInt(w.program); c.addInt(0); c.addInt(kNameRoom);
          c.addIntVar(0); c.addIntVar(0); c.addIntVar(0); c.addTextVar("", kNameRoom);
      },
      [](World& w, int32_t, int) { return activeVariable(gl.glGetActiveAttrib, w.program); }},
-    {43, "glGetVertexAttribiv",
+    {"glGetVertexAttribiv[ref]",
      [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_VERTEX_ATTRIB_ARRAY_ENABLED); c.addIntVar(0); },
      [](World& w, int32_t, int) {
          GLint values[4] = {};
          gl.glGetVertexAttribiv(w.attribute, kestrano::GL_VERTEX_ATTRIB_ARRAY_ENABLED, values);
          return values[0];
      }},
-    {44, "glGetVertexAttribiv",
+    {"glGetVertexAttribiv[array1]",
      [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_VERTEX_ATTRIB_ARRAY_SIZE); c.addIntArray(4); },
      [](World& w, int32_t, int) {
          GLint values[4] = {};
          gl.glGetVertexAttribiv(w.attribute, kestrano::GL_VERTEX_ATTRIB_ARRAY_SIZE, values);
          return values[0];
      }},
-    {45, "glGetVertexAttribfv",
+    {"glGetVertexAttribfv[ref]",
      [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_CURRENT_VERTEX_ATTRIB); c.addFloatVar(0); },
      [](World& w, int32_t, int) {
          GLfloat values[4] = {};
          gl.glGetVertexAttribfv(w.attribute, kestrano::GL_CURRENT_VERTEX_ATTRIB, values);
          return static_cast<int32_t>(values[0]);
      }},
-    {46, "glGetVertexAttribfv",
+    {"glGetVertexAttribfv[array1]",
      [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_CURRENT_VERTEX_ATTRIB); c.addFloatArray(4); },
      [](World& w, int32_t, int) {
          GLfloat values[4] = {};
          gl.glGetVertexAttribfv(w.attribute, kestrano::GL_CURRENT_VERTEX_ATTRIB, values);
          return static_cast<int32_t>(values[3]);
      }},
-    {47, "glBindAttribLocation",
+    {"glBindAttribLocation",
      [](LeanCall& c, const World& w, int) { c.addInt(w.relinkProgram); c.addInt(0); c.addText("position", 8); },
      [](World& w, int32_t, int) { gl.glBindAttribLocation(w.relinkProgram, 0, "position"); return 0; }},
-    {48, "glDisableVertexAttribArray",
+    {"glDisableVertexAttribArray",
      [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); },
      [](World& w, int32_t, int) { gl.glDisableVertexAttribArray(w.attribute); return 0; }},
-    {49, "glEnableVertexAttribArray",
+    {"glEnableVertexAttribArray",
      [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); },
      [](World& w, int32_t, int) { gl.glEnableVertexAttribArray(w.attribute); return 0; }},
-    {50, "glVertexAttrib1f",
+    {"glVertexAttrib1f",
      [](LeanCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 1); },
      [](World& w, int32_t, int v) { gl.glVertexAttrib1f(w.attribute, kFloats[v][0]); return 0; }},
-    {51, "glVertexAttrib2f",
+    {"glVertexAttrib2f",
      [](LeanCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 2); },
      [](World& w, int32_t, int v) { gl.glVertexAttrib2f(w.attribute, kFloats[v][0], kFloats[v][1]); return 0; }},
-    {52, "glVertexAttrib3f",
+    {"glVertexAttrib3f",
      [](LeanCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 3); },
      [](World& w, int32_t, int v) {
          gl.glVertexAttrib3f(w.attribute, kFloats[v][0], kFloats[v][1], kFloats[v][2]);
          return 0;
      }},
-    {53, "glVertexAttrib4f",
+    {"glVertexAttrib4f",
      [](LeanCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 4); },
      [](World& w, int32_t, int v) {
          gl.glVertexAttrib4f(w.attribute, kFloats[v][0], kFloats[v][1], kFloats[v][2], kFloats[v][3]);
          return 0;
      }},
-    {54, "glVertexAttrib4fv",
+    {"glVertexAttrib4fv",
      [](LeanCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); c.addFloatArray(4, 0, kFloats[v]); },
      [](World& w, int32_t, int v) { gl.glVertexAttrib4fv(w.attribute, kFloats[v]); return 0; }},
-    {55, "wglSwapIntervalEXT",
+    {"wglSwapIntervalEXT",
      [](LeanCall& c, const World&, int) { c.addInt(0); },
      [](World&, int32_t, int) { return static_cast<int32_t>(gl.wglSwapIntervalEXT(0)); }},
 };
@@ -343,6 +339,12 @@ std::string registrationLabel(const std::vector<refhost::CommandSpec>& commands,
     if (last.dimensions == 1) return command.name + "[array1]";
     if (last.dimensions == 2) return command.name + "[array2]";
     return command.name + (last.byRef ? "[ref]" : "");
+}
+
+const Case* caseFor(const std::string& label) {
+    for (int i = 0; i < kCaseCount; ++i)
+        if (label == kCases[i].label) return &kCases[i];
+    return nullptr;
 }
 
 }  // namespace bench

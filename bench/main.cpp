@@ -25,7 +25,6 @@
 #include "cases.h"
 #include "host_floor.h"
 #include "gl/entry_points.h"
-#include "gl/registration.h"
 #include "null_gl.h"
 #include "platform/platform.h"
 #include "refhost/lean_call.h"
@@ -41,40 +40,44 @@ using kestrano::CommandHandler;
 using kestrano::gl;
 using refhost::LeanCall;
 
-constexpr int kRegistrationCount = 55;
-constexpr int kLoadShaderSourcePosition = 8;
-static_assert(kRegistrationCount == kestrano::kCommandCount, "one case per registration");
-
 // ---------------------------------------------------------------------------------------------------------
 // The commands, as the host sees them
 
 struct Registration {
     std::string label;  // the name, and for an overloaded name which overload: "glGetUniformfv[ref]"
     CommandHandler handler = nullptr;
+    const Case* measured = nullptr;
 };
 
+// Every registration in the plugin's order, each with its case; empty (and why) unless every registration
+// has a case and every case a registration.
 std::vector<Registration> registeredCommands(std::string* error) {
     refhost::Registry registry;
     kestrano::Plugin* plugin = Kestrano_Init();
     plugin->ops->RegisterCommands(plugin, registry.object());
     const std::vector<refhost::CommandSpec>& commands = registry.commands();
-    if (static_cast<int>(commands.size()) != kRegistrationCount || kCaseCount != kRegistrationCount) {
-        *error = std::to_string(commands.size()) + " registrations, " + std::to_string(kCaseCount) + " cases";
-        return {};
-    }
     std::vector<Registration> made;
-    for (int i = 0; i < kRegistrationCount; ++i) {
-        const refhost::CommandSpec& command = commands[static_cast<std::size_t>(i)];
-        if (kCases[i].position != i + 1 || command.name != kCases[i].command) {
-            *error = "case " + std::to_string(i + 1) + " is " + kCases[i].command + ", the registration " + command.name;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        Registration r{registrationLabel(commands, i), commands[i].handler, nullptr};
+        r.measured = caseFor(r.label);
+        if (r.measured == nullptr) {
+            *error = "no case for the registration " + r.label;
             return {};
         }
-        Registration r;
-        r.label = registrationLabel(commands, static_cast<std::size_t>(i));
-        r.handler = command.handler;
         made.push_back(r);
     }
+    if (static_cast<int>(made.size()) != kCaseCount) {
+        *error = std::to_string(made.size()) + " registrations, " + std::to_string(kCaseCount) + " cases";
+        return {};
+    }
     return made;
+}
+
+// The handler of the registration called `label`.
+CommandHandler handlerOf(const std::vector<Registration>& commands, const std::string& label) {
+    for (const Registration& r : commands)
+        if (r.label == label) return r.handler;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -221,9 +224,8 @@ void add(const std::string& name, Args&&... args) {
 
 void registerBenchmarks(const std::vector<Registration>& commands) {
     for (Backend backend : {Backend::Null, Backend::Mesa}) {
-        for (int i = 0; i < kRegistrationCount; ++i) {
-            const Case& c = kCases[i];
-            const Registration& r = commands[static_cast<std::size_t>(i)];
+        for (const Registration& r : commands) {
+            const Case& c = *r.measured;
             const std::string stem = std::string(backendName(backend)) + "/" + r.label;
             add(stem + "/plugin", throughPlugin, backend, c, r.handler);
             add(stem + "/direct", direct, backend, c);
@@ -231,7 +233,7 @@ void registerBenchmarks(const std::vector<Registration>& commands) {
                 if (r.label == kHostFloors[f].label) add(stem + "/host", throughPlugin, backend, c, kHostFloors[f].run);
         }
     }
-    const CommandHandler load = commands[kLoadShaderSourcePosition - 1].handler;
+    const CommandHandler load = handlerOf(commands, "LoadShaderSource");
     const std::pair<const char*, std::string World::*> files[] = {{"LF", &World::largeFileLf},
                                                                   {"CRLF", &World::largeFileCrlf}};
     for (const auto& [ends, file] : files) {
