@@ -36,24 +36,27 @@ char* readWholeFile(const char* name, int32_t* length) {
 }  // namespace
 
 void KESTRANO_CALL shaderSource(CallContext* call) {
+    constexpr int32_t kShader = 2, kSource = 1;
     if (!present(gl.glShaderSource)) return;
-    const char* source = stringParam(call, 1);
-    giveSource(static_cast<GLuint>(intParam(call, 2)), source);
+    const char* source = stringParam(call, kSource);
+    giveSource(static_cast<GLuint>(intParam(call, kShader)), source);
 }
 
 void KESTRANO_CALL setShaderPath(CallContext* call) {
-    platform::changeDirectory(stringParam(call, 1));
+    constexpr int32_t kPath = 1;
+    platform::changeDirectory(stringParam(call, kPath));
 }
 
 // The result is the file's size on disk, whatever GL makes of the text; 0 whenever there is no text to give,
 // for want of a readable file or of memory, so that a host program that tests for 0 sees every failure.
 void KESTRANO_CALL loadShaderSource(CallContext* call) {
+    constexpr int32_t kShader = 2, kFilename = 1;
     if (!present(gl.glShaderSource)) return;
     int32_t length = 0;
-    char* text = readWholeFile(stringParam(call, 1), &length);
+    char* text = readWholeFile(stringParam(call, kFilename), &length);
     if (text == nullptr) return setIntResult(call, 0);
     normaliseSource(text);
-    giveSource(static_cast<GLuint>(intParam(call, 2)), text);
+    giveSource(static_cast<GLuint>(intParam(call, kShader)), text);
     std::free(text);
     setIntResult(call, length);
 }
