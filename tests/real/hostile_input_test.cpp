@@ -5,6 +5,13 @@
 // it), answer what the table says and leave the process running.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <cstdio>
+#else
+#include <sys/resource.h>
+#endif
+
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -365,6 +372,56 @@ TEST_F(HostileFiles, LoadShaderSourceOfAFileLargerThan2GiB) {
     if (error || fs::file_size(name, error) != size) GTEST_SKIP() << "no sparse file of 2 GiB here: " << error.message();
     EXPECT_EQ(0, load(name));
     EXPECT_EQ(kEarlier, source());
+}
+
+// How many files the process may have open at once: the C runtime's streams on Windows (512 unless the program
+// raises it), and on Linux the system's limit, lowered while the test runs, so that a command that left one
+// file open a call would run out of them within a few hundred calls.
+class OpenFileLimit {
+public:
+#if defined(_WIN32)
+    OpenFileLimit() : limit_(_getmaxstdio()) {}
+#else
+    OpenFileLimit() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 256);
+        if (setrlimit(RLIMIT_NOFILE, &lowered) == 0) limit_ = static_cast<int>(lowered.rlim_cur);
+    }
+    ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+#endif
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+
+    int limit() const { return limit_; }
+
+private:
+    int limit_ = 0;
+#if !defined(_WIN32)
+    rlimit saved_{};
+#endif
+};
+
+// Every way to 0 closes what it opened: after more calls on a directory and on an empty file than the
+// process may have files open, a shader file is still read.
+TEST_F(HostileFiles, LoadShaderSourceOnADirectoryAndAnEmptyFileManyTimesLeavesNoFileOpen) {
+    fs::create_directories(files_.path() / "folder.vert");
+    const std::string folder = (files_.path() / "folder.vert").string();
+    const std::string empty = files_.write("empty.vert", "").string();
+    const std::string shader = "void main() {}\n";
+    const std::string file = files_.write("plain.vert", shader).string();
+    const OpenFileLimit open;
+    ASSERT_LT(0, open.limit());
+    ASSERT_EQ(15, load(file));
+    int nonZero = 0;
+    for (int i = 0; i < open.limit() + 16; ++i) {
+        nonZero += load(folder) != 0 ? 1 : 0;
+        nonZero += load(empty) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(0, nonZero);
+    call("ShaderSource", {Arg::integer(shader_), Arg::text(kEarlier)});
+    EXPECT_EQ(15, load(file));
+    EXPECT_EQ(shader, source());
 }
 
 // A path that cannot be entered leaves the current directory where it was.

@@ -1,7 +1,8 @@
 // Every heap block a command takes, refused in turn: the command stops there, with no GL call that needs the
 // block, nothing written to the caller and no result. The C library's malloc and calloc are wrapped in this
-// program (native build, see tests/CMakeLists.txt) so that a test can refuse the one block of a given size;
-// the host's and the tests' own storage comes from operator new and is never refused.
+// program (native build, see tests/CMakeLists.txt) so that a test can refuse the one block of a given size,
+// and count the blocks a command takes; the host's and the tests' own storage comes from operator new and is
+// neither refused nor counted.
 #if !defined(_WIN32)
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace {
 
 std::size_t refusedBytes = 0;  // 0: nothing is refused
 int refusals = 0;
+int blocksTaken = 0;
 
 }  // namespace
 
@@ -28,6 +30,7 @@ extern "C" void* __wrap_malloc(std::size_t bytes) {
         ++refusals;
         return nullptr;
     }
+    ++blocksTaken;
     return __real_malloc(bytes);
 }
 
@@ -36,6 +39,7 @@ extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
         ++refusals;
         return nullptr;
     }
+    ++blocksTaken;
     return __real_calloc(count, size);
 }
 
@@ -131,6 +135,27 @@ TEST_F(AllocationFailure, BlocksTheCallersArraysSize) {
     expectNothingHappened(call("glUniformMatrix4fv", {Arg::integer(1), Arg::integer(5), Arg::integer(0),
                                                       Arg::floatArray(matrices, {20, 4})}),
                           "glUniformMatrix4fv");
+}
+
+// The commands of a render loop take no heap block: glUniformMatrix4fv reads up to four matrices into a
+// block on the stack, and only a fifth takes one from the heap.
+TEST_F(AllocationFailure, UniformMatrix4fvTakesAHeapBlockOnlyPastFourMatrices) {
+    struct Case {
+        int32_t matrices;
+        int blocks;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{4, 0}, Case{5, 1}}) {
+        SCOPED_TRACE(c.matrices);
+        FakeGl::instance().reset();
+        std::vector<float> values(static_cast<std::size_t>(c.matrices) * 16, 0.5f);
+        const int before = blocksTaken;
+        call("glUniformMatrix4fv", {Arg::integer(1), Arg::integer(c.matrices), Arg::integer(0),
+                                    Arg::floatArray(values, {c.matrices * 4, 4})});
+        EXPECT_EQ(c.blocks, blocksTaken - before);
+        const auto calls = FakeGl::instance().callsTo("glUniformMatrix4fv");
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(c.matrices, calls[0].args.at(1).i);
+    }
 }
 
 // LoadShaderSource takes two blocks: a copy of the file's name, with its separators turned, and the text.
