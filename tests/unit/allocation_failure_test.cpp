@@ -158,6 +158,42 @@ TEST_F(AllocationFailure, UniformMatrix4fvTakesAHeapBlockOnlyPastFourMatrices) {
     }
 }
 
+// The getters' arrays and the attached shaders' names come from a block on the stack up to 16 elements;
+// only a larger array, or a program with more shaders attached, takes one from the heap.
+TEST_F(AllocationFailure, GettersTakeAHeapBlockOnlyPastSixteenElements) {
+    struct Case {
+        const char* command;
+        int overload;
+        std::vector<int32_t> dimensions;
+        int blocks;
+    };
+    const Case cases[] = {
+        {"glGetUniformfv", 2, {16}, 0},     {"glGetUniformfv", 2, {17}, 1},     {"glGetUniformiv", 2, {17}, 1},
+        {"glGetUniformfv", 3, {4, 4}, 0},   {"glGetUniformiv", 3, {3, 6}, 1},   {"glGetVertexAttribfv", 2, {100}, 0},
+        {"glGetVertexAttribiv", 2, {100}, 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t elements = 1;
+        for (const int32_t size : c.dimensions) elements *= static_cast<std::size_t>(size);
+        SCOPED_TRACE(std::string(c.command) + " #" + std::to_string(c.overload) + " of " + std::to_string(elements));
+        std::vector<float> floats(elements);
+        std::vector<int32_t> ints(elements);
+        const bool floatValues = std::string(c.command).find("fv") != std::string::npos;
+        const Arg params = floatValues ? Arg::floatArray(floats, c.dimensions) : Arg::intArray(ints, c.dimensions);
+        const int before = blocksTaken;
+        call(c.command, c.overload, {Arg::integer(3), Arg::integer(1), params});
+        EXPECT_EQ(c.blocks, blocksTaken - before);
+    }
+    for (const int32_t attached : {16, 17}) {
+        SCOPED_TRACE(attached);
+        reportEverywhere(attached);
+        std::vector<int32_t> shaders(20);
+        const int before = blocksTaken;
+        call("GetAttachedShaders", {Arg::integer(3), Arg::intArray(shaders, {20})});
+        EXPECT_EQ(attached > 16 ? 1 : 0, blocksTaken - before);
+    }
+}
+
 // LoadShaderSource takes two blocks: a copy of the file's name, with its separators turned, and the text.
 // Without either it answers 0, as for a file it cannot read, so that a host program testing for 0 sees the
 // failure; GL is not called and the file is closed.
