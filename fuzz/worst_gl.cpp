@@ -290,7 +290,8 @@ struct Checks<at_glVertexAttrib4fv> {
         constexpr Place at = at_glVertexAttrib4fv;
         if (!s().expect.attrib) return fault(at, "values the command was not given");
         if (v == nullptr) return fault(at, "no values");
-        if (!sameBits(v, s().expect.attrib->data(), 4)) fault(at, "the four values are not the caller's and the defaults");
+        if (!sameBits(v, s().expect.attrib->data(), 4))
+            fault(at, "the four values are not the caller's and the defaults");
     }
 };
 

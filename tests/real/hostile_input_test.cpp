@@ -182,8 +182,9 @@ TEST_F(HostileInput, GettersIntoArraysOfNoElementAndOfOne) {
         const bool ints = command.compare(command.size() - 2, 2, "iv") == 0;
         const bool uniform = c.target == Uniform;
         const Arg first = Arg::integer(uniform ? program_->id() : kAttrib);
-        const Arg second =
-            Arg::integer(uniform ? color_ : command == "glGetVertexAttribiv" ? GL_VERTEX_ATTRIB_ARRAY_SIZE : GL_CURRENT_VERTEX_ATTRIB);
+        const int32_t attribPname =
+            command == "glGetVertexAttribiv" ? GL_VERTEX_ATTRIB_ARRAY_SIZE : GL_CURRENT_VERTEX_ATTRIB;
+        const Arg second = Arg::integer(uniform ? color_ : attribPname);
         std::vector<float> got;
         if (ints) {
             std::vector<int32_t> values(elements, kUntouched);

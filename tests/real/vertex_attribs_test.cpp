@@ -52,7 +52,8 @@ protected:
 
     static int32_t arrayEnabled(int32_t index) {
         int32_t enabled = kUntouched;
-        call("glGetVertexAttribiv", kByRef, {Arg::integer(index), Arg::integer(GL_VERTEX_ATTRIB_ARRAY_ENABLED), Arg::intVar(enabled)});
+        call("glGetVertexAttribiv", kByRef,
+             {Arg::integer(index), Arg::integer(GL_VERTEX_ATTRIB_ARRAY_ENABLED), Arg::intVar(enabled)});
         return enabled;
     }
 };
@@ -184,13 +185,16 @@ TEST_F(RealAttribs, VectorSetterWithoutElementsLeavesTheValue) {
 TEST_F(RealAttribs, ArrayGetterFillsOnlyTheArraysElements) {
     call("glVertexAttrib4f", {Arg::integer(kAttrib), Arg::real(1), Arg::real(2), Arg::real(3), Arg::real(4)});
     std::vector<float> two(2, kUntouchedFloat);
-    call("glGetVertexAttribfv", kArray, {Arg::integer(kAttrib), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::floatArray(two, {2})});
+    call("glGetVertexAttribfv", kArray,
+         {Arg::integer(kAttrib), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::floatArray(two, {2})});
     EXPECT_EQ((std::vector<float>{1, 2}), two);
     std::vector<int32_t> eight(8, kUntouched);
-    call("glGetVertexAttribiv", kArray, {Arg::integer(kAttrib), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::intArray(eight, {8})});
+    call("glGetVertexAttribiv", kArray,
+         {Arg::integer(kAttrib), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::intArray(eight, {8})});
     EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, kUntouched, kUntouched, kUntouched, kUntouched}), eight);
     float first = kUntouchedFloat;
-    call("glGetVertexAttribfv", kByRef, {Arg::integer(kAttrib), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::floatVar(first)});
+    call("glGetVertexAttribfv", kByRef,
+         {Arg::integer(kAttrib), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::floatVar(first)});
     EXPECT_EQ(1.0f, first);
     EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
