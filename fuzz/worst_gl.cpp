@@ -73,65 +73,11 @@ T written(int i) {
     }
 }
 
-template <typename T>
-void writeValues(Place at, T* params, int count) {
-    if (!writableBlock(at, "the values", params, static_cast<std::size_t>(count))) return;
-    for (int i = 0; i < count; ++i) params[i] = written<T>(i + 1);
-}
-
-// glGetShaderiv, glGetProgramiv: four values, the first the one the fuzzer chose (a length, a count, a
-// status), the others what a newer GL might add.
-void writeObjectParam(Place at, GLint* params) {
-    if (!writableBlock(at, "the values", params, 4)) return;
-    params[0] = s().knobs.objectParam;
-    params[1] = -1;
-    params[2] = std::numeric_limits<GLint>::max();
-    params[3] = std::numeric_limits<GLint>::min();
-}
-
-// The info logs and the shader source: as much text as the block takes (bufSize - 1 characters and the
-// zero), whatever length was reported before.
-void writeText(Place at, GLsizei bufSize, GLsizei* length, GLchar* text) {
-    if (bufSize < 0) return fault(at, "negative bufSize " + std::to_string(bufSize));
-    if (!writableBlock(at, "the text block", text, static_cast<std::size_t>(bufSize > 0 ? bufSize : 1))) return;
-    if (length != nullptr && *length != 0) fault(at, "the length does not start as zero");
-    const GLsizei characters = bufSize > 0 ? bufSize - 1 : 0;
-    if (bufSize > 0) {
-        std::memset(text, 'L', static_cast<std::size_t>(characters));
-        text[characters] = '\0';
-    }
-    if (length != nullptr) *length = characters;
-}
-
-// glGetActiveUniform, glGetActiveAttrib: the name cut to bufSize - 1 characters and its zero, the length
-// written, and a size and type.
-void writeActive(Place at, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name) {
-    if (bufSize < 0) return fault(at, "negative bufSize " + std::to_string(bufSize));
-    if (size == nullptr || type == nullptr) return fault(at, "no room for the size or the type");
-    // Like Mesa, it looks at the name's first byte even when told there is no room for it.
-    if (!writableBlock(at, "the name block", name, static_cast<std::size_t>(bufSize > 0 ? bufSize : 1))) return;
-    if ((length != nullptr && *length != 0) || *size != 0 || *type != 0)
-        fault(at, "the length, size or type does not start as zero");
-    const int32_t full = s().knobs.nameLength > 0 ? s().knobs.nameLength : 0;
-    const GLsizei characters = bufSize == 0 ? 0 : full < bufSize - 1 ? full : bufSize - 1;
-    for (GLsizei i = 0; i < characters; ++i) name[i] = static_cast<char>('a' + i % 26);
-    if (bufSize > 0) name[characters] = '\0';
-    if (length != nullptr) *length = characters;
-    *size = s().knobs.objectParam;
-    *type = static_cast<GLenum>(s().knobs.answer);
-}
-
-// A name GL reads must be the caller's text.
-void readName(Place at, const GLchar* name) {
-    if (name == nullptr) return fault(at, "no name");
-    if (!s().expect.name) return fault(at, "a name the command was not given");
-    if (*s().expect.name != name) fault(at, "the name is not the caller's text");
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // What an entry point does beyond counting its call and answering: most do nothing more. The entry points
 // that write into the blocks they are handed, or check what they read, have a specialisation below, whose
-// run() takes the entry point's parameters (a parameter list that differs from its row fails to compile).
+// run() takes the entry point's parameters (a parameter list that differs from its row fails to compile);
+// entry points that do alike share it.
 
 template <Place>
 struct Checks {
@@ -139,28 +85,87 @@ struct Checks {
     static void run(Args...) {}
 };
 
-// Shader objects
-
-template <>
-struct Checks<at_glGetShaderSource> {
-    static void run(GLuint, GLsizei bufSize, GLsizei* length, GLchar* source) {
-        writeText(at_glGetShaderSource, bufSize, length, source);
+// glGetUniformfv, glGetVertexAttribiv, ...: Count values, told apart from zero and from each other.
+template <Place P, typename T, int Count>
+struct WritesValues {
+    template <typename Object, typename Query>
+    static void run(Object, Query, T* params) {
+        if (!writableBlock(P, "the values", params, Count)) return;
+        for (int i = 0; i < Count; ++i) params[i] = written<T>(i + 1);
     }
 };
 
-template <>
-struct Checks<at_glGetShaderiv> {
-    static void run(GLuint, GLenum, GLint* params) { writeObjectParam(at_glGetShaderiv, params); }
-};
-
-template <>
-struct Checks<at_glGetShaderInfoLog> {
-    static void run(GLuint, GLsizei bufSize, GLsizei* length, GLchar* infoLog) {
-        writeText(at_glGetShaderInfoLog, bufSize, length, infoLog);
+// glGetShaderiv, glGetProgramiv: four values, the first the one the fuzzer chose (a length, a count, a
+// status), the others what a newer GL might add.
+template <Place P>
+struct WritesObjectParam {
+    static void run(GLuint, GLenum, GLint* params) {
+        if (!writableBlock(P, "the values", params, 4)) return;
+        params[0] = s().knobs.objectParam;
+        params[1] = -1;
+        params[2] = std::numeric_limits<GLint>::max();
+        params[3] = std::numeric_limits<GLint>::min();
     }
 };
 
-// Shader sources
+// The info logs and the shader source: as much text as the block takes (bufSize - 1 characters and the
+// zero), whatever length was reported before.
+template <Place P>
+struct WritesText {
+    static void run(GLuint, GLsizei bufSize, GLsizei* length, GLchar* text) {
+        if (bufSize < 0) return fault(P, "negative bufSize " + std::to_string(bufSize));
+        if (!writableBlock(P, "the text block", text, static_cast<std::size_t>(bufSize > 0 ? bufSize : 1))) return;
+        if (length != nullptr && *length != 0) fault(P, "the length does not start as zero");
+        const GLsizei characters = bufSize > 0 ? bufSize - 1 : 0;
+        if (bufSize > 0) {
+            std::memset(text, 'L', static_cast<std::size_t>(characters));
+            text[characters] = '\0';
+        }
+        if (length != nullptr) *length = characters;
+    }
+};
+
+// glGetActiveUniform, glGetActiveAttrib: the name cut to bufSize - 1 characters and its zero, the length
+// written, and a size and type.
+template <Place P>
+struct WritesActive {
+    static void run(GLuint, GLuint, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name) {
+        if (bufSize < 0) return fault(P, "negative bufSize " + std::to_string(bufSize));
+        if (size == nullptr || type == nullptr) return fault(P, "no room for the size or the type");
+        // Like Mesa, it looks at the name's first byte even when told there is no room for it.
+        if (!writableBlock(P, "the name block", name, static_cast<std::size_t>(bufSize > 0 ? bufSize : 1))) return;
+        if ((length != nullptr && *length != 0) || *size != 0 || *type != 0)
+            fault(P, "the length, size or type does not start as zero");
+        const int32_t full = s().knobs.nameLength > 0 ? s().knobs.nameLength : 0;
+        const GLsizei characters = bufSize == 0 ? 0 : full < bufSize - 1 ? full : bufSize - 1;
+        for (GLsizei i = 0; i < characters; ++i) name[i] = static_cast<char>('a' + i % 26);
+        if (bufSize > 0) name[characters] = '\0';
+        if (length != nullptr) *length = characters;
+        *size = s().knobs.objectParam;
+        *type = static_cast<GLenum>(s().knobs.answer);
+    }
+};
+
+// glGetUniformLocation, glGetAttribLocation, glBindAttribLocation: the name GL reads must be the caller's text.
+template <Place P>
+struct ReadsName {
+    static void run(GLuint, const GLchar* name) { check(name); }
+    static void run(GLuint, GLuint, const GLchar* name) { check(name); }
+
+    static void check(const GLchar* name) {
+        if (name == nullptr) return fault(P, "no name");
+        if (!s().expect.name) return fault(P, "a name the command was not given");
+        if (*s().expect.name != name) fault(P, "the name is not the caller's text");
+    }
+};
+
+// Shader objects, sources and programs
+
+template <> struct Checks<at_glGetShaderSource> : WritesText<at_glGetShaderSource> {};
+template <> struct Checks<at_glGetShaderiv> : WritesObjectParam<at_glGetShaderiv> {};
+template <> struct Checks<at_glGetShaderInfoLog> : WritesText<at_glGetShaderInfoLog> {};
+template <> struct Checks<at_glGetProgramiv> : WritesObjectParam<at_glGetProgramiv> {};
+template <> struct Checks<at_glGetProgramInfoLog> : WritesText<at_glGetProgramInfoLog> {};
 
 template <>
 struct Checks<at_glShaderSource> {
@@ -179,8 +184,6 @@ struct Checks<at_glShaderSource> {
     }
 };
 
-// Program objects
-
 // As many names as maxCount allows, and a count within it.
 template <>
 struct Checks<at_glGetAttachedShaders> {
@@ -195,42 +198,12 @@ struct Checks<at_glGetAttachedShaders> {
     }
 };
 
-template <>
-struct Checks<at_glGetProgramiv> {
-    static void run(GLuint, GLenum, GLint* params) { writeObjectParam(at_glGetProgramiv, params); }
-};
+// Uniforms: a mat4 uniform has sixteen components, and GL writes them all, whatever the caller's array holds.
 
-template <>
-struct Checks<at_glGetProgramInfoLog> {
-    static void run(GLuint, GLsizei bufSize, GLsizei* length, GLchar* infoLog) {
-        writeText(at_glGetProgramInfoLog, bufSize, length, infoLog);
-    }
-};
-
-// Uniforms
-
-template <>
-struct Checks<at_glGetActiveUniform> {
-    static void run(GLuint, GLuint, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name) {
-        writeActive(at_glGetActiveUniform, bufSize, length, size, type, name);
-    }
-};
-
-template <>
-struct Checks<at_glGetUniformLocation> {
-    static void run(GLuint, const GLchar* name) { readName(at_glGetUniformLocation, name); }
-};
-
-// A mat4 uniform has sixteen components: GL writes them all, whatever the caller's array holds.
-template <>
-struct Checks<at_glGetUniformfv> {
-    static void run(GLuint, GLint, GLfloat* params) { writeValues(at_glGetUniformfv, params, 16); }
-};
-
-template <>
-struct Checks<at_glGetUniformiv> {
-    static void run(GLuint, GLint, GLint* params) { writeValues(at_glGetUniformiv, params, 16); }
-};
+template <> struct Checks<at_glGetActiveUniform> : WritesActive<at_glGetActiveUniform> {};
+template <> struct Checks<at_glGetUniformLocation> : ReadsName<at_glGetUniformLocation> {};
+template <> struct Checks<at_glGetUniformfv> : WritesValues<at_glGetUniformfv, GLfloat, 16> {};
+template <> struct Checks<at_glGetUniformiv> : WritesValues<at_glGetUniformiv, GLint, 16> {};
 
 // GL reads count whole matrices: they must be the first count * 16 elements of the caller's array, and the
 // array must hold them all.
@@ -253,35 +226,13 @@ struct Checks<at_glUniformMatrix4fv> {
     }
 };
 
-// Vertex attributes
+// Vertex attributes: the current value has four components, every other query one; GL writes four either way.
 
-// The current value has four components; every other query one. GL writes four either way.
-template <>
-struct Checks<at_glGetVertexAttribfv> {
-    static void run(GLuint, GLenum, GLfloat* params) { writeValues(at_glGetVertexAttribfv, params, 4); }
-};
-
-template <>
-struct Checks<at_glGetVertexAttribiv> {
-    static void run(GLuint, GLenum, GLint* params) { writeValues(at_glGetVertexAttribiv, params, 4); }
-};
-
-template <>
-struct Checks<at_glBindAttribLocation> {
-    static void run(GLuint, GLuint, const GLchar* name) { readName(at_glBindAttribLocation, name); }
-};
-
-template <>
-struct Checks<at_glGetActiveAttrib> {
-    static void run(GLuint, GLuint, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name) {
-        writeActive(at_glGetActiveAttrib, bufSize, length, size, type, name);
-    }
-};
-
-template <>
-struct Checks<at_glGetAttribLocation> {
-    static void run(GLuint, const GLchar* name) { readName(at_glGetAttribLocation, name); }
-};
+template <> struct Checks<at_glGetVertexAttribfv> : WritesValues<at_glGetVertexAttribfv, GLfloat, 4> {};
+template <> struct Checks<at_glGetVertexAttribiv> : WritesValues<at_glGetVertexAttribiv, GLint, 4> {};
+template <> struct Checks<at_glBindAttribLocation> : ReadsName<at_glBindAttribLocation> {};
+template <> struct Checks<at_glGetActiveAttrib> : WritesActive<at_glGetActiveAttrib> {};
+template <> struct Checks<at_glGetAttribLocation> : ReadsName<at_glGetAttribLocation> {};
 
 // GL reads four floats: the caller's first ones, then the defaults 0, 0, 0, 1 for those it lacks.
 template <>

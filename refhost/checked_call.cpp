@@ -362,40 +362,32 @@ TracedOp withIndex(const char* op, int32_t index) {
     return TracedOp{op, {index, 0, 0}, 1};
 }
 
+// The scalar parameter at `index` when it is of `type`; null otherwise, and a parameter of another kind is a
+// violation ("reads a float from string parameter").
+ParamStorage* scalarParam(CheckedCall& s, const char* op, int32_t index, int32_t type, const char* value) {
+    s.begin(withIndex(op, index));
+    ParamStorage* p = s.param(index);
+    if (p == nullptr) return nullptr;
+    if (p->declared.dimensions == 0 && p->declared.type == type) return p;
+    s.violation(std::string("reads ") + value + " from " + typeName(p->declared.type) +
+                (p->declared.dimensions != 0 ? " array" : "") + " parameter");
+    return nullptr;
+}
+
 int32_t KESTRANO_CALL getIntParam(CallContext* call, int32_t index) {
-    CheckedCall& s = CheckedCall::of(call);
-    s.begin(withIndex("GetIntParam", index));
-    const ParamStorage* p = s.param(index);
-    if (p == nullptr) return 0;
-    if (p->declared.dimensions != 0 || p->declared.type != RegInt) {
-        s.violation(std::string("reads an integer from ") + typeName(p->declared.type) +
-                    (p->declared.dimensions != 0 ? " array" : "") + " parameter");
-        return 0;
-    }
-    return p->intValue;
+    const ParamStorage* p = scalarParam(CheckedCall::of(call), "GetIntParam", index, RegInt, "an integer");
+    return p != nullptr ? p->intValue : 0;
 }
 
 kestrano::HostFloat KESTRANO_CALL getFloatParam(CallContext* call, int32_t index) {
-    CheckedCall& s = CheckedCall::of(call);
-    s.begin(withIndex("GetFloatParam", index));
-    const ParamStorage* p = s.param(index);
-    if (p == nullptr) return 0;
-    if (p->declared.dimensions != 0 || p->declared.type != RegFloat) {
-        s.violation(std::string("reads a float from ") + typeName(p->declared.type) +
-                    (p->declared.dimensions != 0 ? " array" : "") + " parameter");
-        return 0;
-    }
-    return p->floatValue;
+    const ParamStorage* p = scalarParam(CheckedCall::of(call), "GetFloatParam", index, RegFloat, "a float");
+    return p != nullptr ? p->floatValue : 0;
 }
 
 char* KESTRANO_CALL getStringParam(CallContext* call, int32_t index) {
     CheckedCall& s = CheckedCall::of(call);
-    s.begin(withIndex("GetStringParam", index));
-    ParamStorage* p = s.param(index);
-    if (p != nullptr && p->declared.dimensions == 0 && p->declared.type == RegString) return p->text->data();
-    if (p != nullptr)
-        s.violation(std::string("reads a string from ") + typeName(p->declared.type) +
-                    (p->declared.dimensions != 0 ? " array" : "") + " parameter");
+    ParamStorage* p = scalarParam(s, "GetStringParam", index, RegString, "a string");
+    if (p != nullptr) return p->text->data();
     std::memset(s.noText, 0, sizeof(s.noText));
     return s.noText;
 }

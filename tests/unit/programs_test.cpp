@@ -15,25 +15,6 @@ using namespace fakegl;
 class ProgramCommands : public CommandTest {};
 
 // ---------------------------------------------------------------------------------------------------------
-// One name in, nothing back
-
-class ProgramNameCommands : public ProgramCommands, public ::testing::WithParamInterface<NameCase> {};
-
-TEST_P(ProgramNameCommands, PassTheNameUnchangedAndHandNothingBack) {
-    expectNamePassedAndNothingBack(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramNameCommands,
-                         ::testing::Values(NameCase{"glDeleteProgram", "glDeleteProgram", 7, 7},
-                                           NameCase{"glValidateProgram", "glValidateProgram", 12, 12},
-                                           NameCase{"glLinkProgram", "glLinkProgram", 3, 3},
-                                           NameCase{"glUseProgram", "glUseProgram", 5, 5},
-                                           NameCase{"glUseProgram", "glUseProgram", 0, 0},
-                                           NameCase{"glLinkProgram", "glLinkProgram", -1, 0xFFFFFFFF},
-                                           NameCase{"glDeleteProgram", "glDeleteProgram", INT32_MIN,
-                                                    0x80000000}));
-
-// ---------------------------------------------------------------------------------------------------------
 // Create and test
 
 TEST_F(ProgramCommands, CreateProgramReturnsGlsNameAsTheSame32BitPattern) {

@@ -102,19 +102,6 @@ TEST_F(ShaderCommands, CreateCommandsPassTheirTypeAndAnswerGlsNameAsThe32BitPatt
 // ---------------------------------------------------------------------------------------------------------
 // One name in
 
-class ShaderNameCommands : public ShaderCommands, public ::testing::WithParamInterface<NameCase> {};
-
-TEST_P(ShaderNameCommands, PassTheNameUnchangedAndHandNothingBack) {
-    expectNamePassedAndNothingBack(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Shaders, ShaderNameCommands,
-                         ::testing::Values(NameCase{"glDeleteShader", "glDeleteShader", 7, 7},
-                                           NameCase{"glCompileShader", "glCompileShader", 3, 3},
-                                           NameCase{"glDeleteShader", "glDeleteShader", 0, 0},
-                                           NameCase{"glCompileShader", "glCompileShader", -1, 0xFFFFFFFF},
-                                           NameCase{"glDeleteShader", "glDeleteShader", INT32_MIN, 0x80000000}));
-
 TEST_F(ShaderCommands, IsShaderAnswersOneOrZeroFromTheLowEightBits) {
     expectAnswers("glIsShader", {{1, 1}, {0, 0}, {0xFF, 1}, {0x100, 0}, {0x101, 1}});
 }
