@@ -49,25 +49,24 @@ struct Registration {
     const Case* measured = nullptr;
 };
 
-// Every registration in the plugin's order, each with its case; empty (and why) unless every registration
-// has a case and every case a registration.
+// Every registration in the plugin's order, each with its case (null for a registration that has none yet,
+// which is measured by nothing but said so); empty (and why) when a case names no registration.
 std::vector<Registration> registeredCommands(std::string* error) {
     refhost::Registry registry;
     kestrano::Plugin* plugin = Kestrano_Init();
     plugin->ops->RegisterCommands(plugin, registry.object());
     const std::vector<refhost::CommandSpec>& commands = registry.commands();
     std::vector<Registration> made;
+    int measured = 0;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         Registration r{registrationLabel(commands, i), commands[i].handler, nullptr};
         r.measured = caseFor(r.label);
-        if (r.measured == nullptr) {
-            *error = "no case for the registration " + r.label;
-            return {};
-        }
+        if (r.measured == nullptr) std::fprintf(stderr, "kestrano_bench: no case for %s yet\n", r.label.c_str());
+        measured += r.measured != nullptr ? 1 : 0;
         made.push_back(r);
     }
-    if (static_cast<int>(made.size()) != kCaseCount) {
-        *error = std::to_string(made.size()) + " registrations, " + std::to_string(kCaseCount) + " cases";
+    if (measured != kCaseCount) {
+        *error = std::to_string(kCaseCount - measured) + " cases name no registration";
         return {};
     }
     return made;
@@ -225,6 +224,7 @@ void add(const std::string& name, Args&&... args) {
 void registerBenchmarks(const std::vector<Registration>& commands) {
     for (Backend backend : {Backend::Null, Backend::Mesa}) {
         for (const Registration& r : commands) {
+            if (r.measured == nullptr) continue;
             const Case& c = *r.measured;
             const std::string stem = std::string(backendName(backend)) + "/" + r.label;
             add(stem + "/plugin", throughPlugin, backend, c, r.handler);

@@ -373,6 +373,12 @@ public:
         for (const CommandSpec& command : host_->registry().commands()) {
             needs_.push_back(neededEntryPoints(command.name));
             roles_.push_back(roleOf(command.name));
+            for (const int entry : needs_.back()) {
+                if (entry >= 0) continue;
+                std::fprintf(stderr, "%s names no GL function: say in kNeedsOtherThanItsName which it calls\n",
+                             command.name.c_str());
+                std::abort();
+            }
         }
         initialDirectory_ = fs::current_path().string();
         currentDirectory_ = initialDirectory_;
