@@ -2,17 +2,19 @@
 
 #include <unistd.h>
 
+#include "commands/families.h"
+
 namespace bench {
 
 using kestrano::gl;
 using kestrano::GLenum;
+using kestrano::kNameRoom;
+using kestrano::objectParam;
 using kestrano::GLfloat;
 using kestrano::GLsizei;
-using refhost::FastCall;
+using refhost::LeanCall;
 
 namespace {
-
-constexpr int32_t kNameRoom = 64;
 
 // The setters alternate between two sets of values, as a render loop changes them from frame to frame: GL
 // skips much of its work for a value that has not changed, and would flatter either side.
@@ -21,18 +23,12 @@ const int32_t kInts[2][4] = {{1, 2, 3, 4}, {4, 3, 2, 1}};
 const float kMatrices[2][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
                                 {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.25f, -0.25f, 0, 1}};
 
-void addFloats(FastCall& call, int variant, int count) {
+void addFloats(LeanCall& call, int variant, int count) {
     for (int i = 0; i < count; ++i) call.addFloat(kFloats[variant][i]);
 }
 
-void addInts(FastCall& call, int variant, int count) {
+void addInts(LeanCall& call, int variant, int count) {
     for (int i = 0; i < count; ++i) call.addInt(kInts[variant][i]);
-}
-
-GLint objectParam(void(KESTRANO_GLAPI* getter)(GLuint, GLenum, GLint*), GLuint object, GLenum pname) {
-    GLint values[4] = {};
-    getter(object, pname, values);
-    return values[0];
 }
 
 // A text GL reports the length of and then writes, as the string-result commands fetch it.
@@ -68,82 +64,82 @@ void deleteProgram(World&, int32_t program) {
 
 // clang-format off
 const Case kCases[] = {
-    {1, "CreateVertexShader",
-     [](FastCall&, const World&, int) {},
+    {"CreateVertexShader",
+     [](LeanCall&, const World&, int) {},
      [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_VERTEX_SHADER)); },
      nullptr, deleteShader},
-    {2, "CreateFragmentShader",
-     [](FastCall&, const World&, int) {},
+    {"CreateFragmentShader",
+     [](LeanCall&, const World&, int) {},
      [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_FRAGMENT_SHADER)); },
      nullptr, deleteShader},
-    {3, "glCreateShader",
-     [](FastCall& c, const World&, int) { c.addInt(kestrano::GL_VERTEX_SHADER); },
+    {"glCreateShader",
+     [](LeanCall& c, const World&, int) { c.addInt(kestrano::GL_VERTEX_SHADER); },
      [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_VERTEX_SHADER)); },
      nullptr, deleteShader},
-    {4, "glDeleteShader",
-     [](FastCall& c, const World&, int) { c.addInt(0); },
+    {"glDeleteShader",
+     [](LeanCall& c, const World&, int) { c.addInt(0); },
      [](World&, int32_t made, int) { gl.glDeleteShader(static_cast<GLuint>(made)); return 0; },
      [](World&) { return static_cast<int32_t>(gl.glCreateShader(kestrano::GL_VERTEX_SHADER)); }},
-    {5, "glIsShader",
-     [](FastCall& c, const World& w, int) { c.addInt(w.vertexShader); },
+    {"glIsShader",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.vertexShader); },
      [](World& w, int32_t, int) { return static_cast<int32_t>(gl.glIsShader(w.vertexShader) != 0); }},
-    {6, "ShaderSource",
-     [](FastCall& c, const World& w, int) { c.addInt(w.sourceShader); c.addText(w.shaderText.c_str(), w.shaderText.size()); },
+    {"ShaderSource",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.sourceShader); c.addText(w.shaderText.c_str(), w.shaderText.size()); },
      [](World& w, int32_t, int) {
          const char* text = w.shaderText.c_str();
          gl.glShaderSource(w.sourceShader, 1, &text, nullptr);
          return 0;
      }},
     // No GL call: the baseline is the change of directory the command makes.
-    {7, "SetShaderPath",
-     [](FastCall& c, const World& w, int) { c.addText(w.directory.c_str(), w.directory.size()); },
+    {"SetShaderPath",
+     [](LeanCall& c, const World& w, int) { c.addText(w.directory.c_str(), w.directory.size()); },
      [](World& w, int32_t, int) { return chdir(w.directory.c_str()); }},
     // The baseline hands GL the text the command reads from the file, already in memory.
-    {8, "LoadShaderSource",
-     [](FastCall& c, const World& w, int) { c.addInt(w.sourceShader); c.addText(w.shaderFile.c_str(), w.shaderFile.size()); },
+    {"LoadShaderSource",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.sourceShader); c.addText(w.shaderFile.c_str(), w.shaderFile.size()); },
      [](World& w, int32_t, int) {
          const char* text = w.shaderText.c_str();
          gl.glShaderSource(w.sourceShader, 1, &text, nullptr);
          return static_cast<int32_t>(w.shaderText.size());
      }},
-    {9, "GetShaderSource",
-     [](FastCall& c, const World& w, int) { c.addInt(w.vertexShader); },
+    {"GetShaderSource",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.vertexShader); },
      [](World& w, int32_t, int) {
          if (gl.glIsShader(w.vertexShader) == 0) return 0;
          return fetchText(w, w.vertexShader, gl.glGetShaderiv, kestrano::GL_SHADER_SOURCE_LENGTH, gl.glGetShaderSource);
      }},
-    {10, "glCompileShader",
-     [](FastCall& c, const World& w, int) { c.addInt(w.vertexShader); },
+    {"glCompileShader",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.vertexShader); },
      [](World& w, int32_t, int) { gl.glCompileShader(w.vertexShader); return 0; }},
-    {11, "glGetShaderiv",
-     [](FastCall& c, const World& w, int) { c.addInt(w.vertexShader); c.addInt(kestrano::GL_COMPILE_STATUS); c.addIntVar(0); },
+    {"glGetShaderiv",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.vertexShader); c.addInt(kestrano::GL_COMPILE_STATUS); c.addIntVar(0); },
      [](World& w, int32_t, int) { return objectParam(gl.glGetShaderiv, w.vertexShader, kestrano::GL_COMPILE_STATUS); }},
-    {12, "GetShaderInfoLog",
-     [](FastCall& c, const World& w, int) { c.addInt(w.brokenShader); },
+    {"GetShaderInfoLog",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.brokenShader); },
      [](World& w, int32_t, int) {
          if (gl.glIsShader(w.brokenShader) == 0) return 0;
          return fetchText(w, w.brokenShader, gl.glGetShaderiv, kestrano::GL_INFO_LOG_LENGTH, gl.glGetShaderInfoLog);
      }},
-    {13, "glCreateProgram",
-     [](FastCall&, const World&, int) {},
+    {"glCreateProgram",
+     [](LeanCall&, const World&, int) {},
      [](World&, int32_t, int) { return static_cast<int32_t>(gl.glCreateProgram()); },
      nullptr, deleteProgram},
-    {14, "glDeleteProgram",
-     [](FastCall& c, const World&, int) { c.addInt(0); },
+    {"glDeleteProgram",
+     [](LeanCall& c, const World&, int) { c.addInt(0); },
      [](World&, int32_t made, int) { gl.glDeleteProgram(static_cast<GLuint>(made)); return 0; },
      [](World&) { return static_cast<int32_t>(gl.glCreateProgram()); }},
-    {15, "glIsProgram",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); },
+    {"glIsProgram",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); },
      [](World& w, int32_t, int) { return static_cast<int32_t>(gl.glIsProgram(w.program) != 0); }},
-    {16, "glValidateProgram",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); },
+    {"glValidateProgram",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); },
      [](World& w, int32_t, int) { gl.glValidateProgram(w.program); return 0; }},
-    {17, "glAttachShader",
-     [](FastCall& c, const World& w, int) { c.addInt(w.emptyProgram); c.addInt(w.vertexShader); },
+    {"glAttachShader",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.emptyProgram); c.addInt(w.vertexShader); },
      [](World& w, int32_t, int) { gl.glAttachShader(w.emptyProgram, w.vertexShader); return 0; },
      nullptr, [](World& w, int32_t) { gl.glDetachShader(w.emptyProgram, w.vertexShader); }},
-    {18, "GetAttachedShaders",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addIntArray(2); },
+    {"GetAttachedShaders",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addIntArray(2); },
      [](World& w, int32_t, int) {
          if (gl.glIsProgram(w.program) == 0) return 0;
          GLsizei count = objectParam(gl.glGetProgramiv, w.program, kestrano::GL_ATTACHED_SHADERS);
@@ -152,182 +148,182 @@ const Case kCases[] = {
          gl.glGetAttachedShaders(w.program, count < 16 ? count : 16, &count, names);
          return static_cast<int32_t>(count);
      }},
-    {19, "glDetachShader",
-     [](FastCall& c, const World& w, int) { c.addInt(w.emptyProgram); c.addInt(w.vertexShader); },
+    {"glDetachShader",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.emptyProgram); c.addInt(w.vertexShader); },
      [](World& w, int32_t made, int) { gl.glDetachShader(w.emptyProgram, static_cast<GLuint>(made)); return 0; },
      [](World& w) {
          gl.glAttachShader(w.emptyProgram, w.vertexShader);
          return static_cast<int32_t>(w.vertexShader);
      }},
-    {20, "glLinkProgram",
-     [](FastCall& c, const World& w, int) { c.addInt(w.relinkProgram); },
+    {"glLinkProgram",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.relinkProgram); },
      [](World& w, int32_t, int) { gl.glLinkProgram(w.relinkProgram); return 0; }},
-    {21, "glUseProgram",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); },
+    {"glUseProgram",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); },
      [](World& w, int32_t, int) { gl.glUseProgram(w.program); return 0; }},
-    {22, "glGetProgramiv",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addInt(kestrano::GL_LINK_STATUS); c.addIntVar(0); },
+    {"glGetProgramiv",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(kestrano::GL_LINK_STATUS); c.addIntVar(0); },
      [](World& w, int32_t, int) { return objectParam(gl.glGetProgramiv, w.program, kestrano::GL_LINK_STATUS); }},
-    {23, "GetProgramInfoLog",
-     [](FastCall& c, const World& w, int) { c.addInt(w.failedProgram); },
+    {"GetProgramInfoLog",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.failedProgram); },
      [](World& w, int32_t, int) {
          return fetchText(w, w.failedProgram, gl.glGetProgramiv, kestrano::GL_INFO_LOG_LENGTH, gl.glGetProgramInfoLog);
      }},
-    {24, "glGetUniformLocation",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addText("colour", 6); },
+    {"glGetUniformLocation",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addText("colour", 6); },
      [](World& w, int32_t, int) { return gl.glGetUniformLocation(w.program, "colour"); }},
-    {25, "glGetActiveUniform",
-     [](FastCall& c, const World& w, int) {
+    {"glGetActiveUniform",
+     [](LeanCall& c, const World& w, int) {
          c.addInt(w.program); c.addInt(0); c.addInt(kNameRoom);
          c.addIntVar(0); c.addIntVar(0); c.addIntVar(0); c.addTextVar("", kNameRoom);
      },
      [](World& w, int32_t, int) { return activeVariable(gl.glGetActiveUniform, w.program); }},
-    {26, "glGetUniformiv",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.cells); c.addIntVar(0); },
+    {"glGetUniformiv[ref]",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.cells); c.addIntVar(0); },
      [](World& w, int32_t, int) {
          GLint values[16] = {};
          gl.glGetUniformiv(w.program, w.cells, values);
          return values[0];
      }},
-    {27, "glGetUniformiv",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.cells); c.addIntArray(3); },
+    {"glGetUniformiv[array1]",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.cells); c.addIntArray(3); },
      [](World& w, int32_t, int) {
          GLint values[16] = {};
          gl.glGetUniformiv(w.program, w.cells, values);
          return values[2];
      }},
-    {28, "glGetUniformiv",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.flags); c.addIntArray(2, 2); },
+    {"glGetUniformiv[array2]",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.flags); c.addIntArray(2, 2); },
      [](World& w, int32_t, int) {
          GLint values[16] = {};
          gl.glGetUniformiv(w.program, w.flags, values);
          return values[3];
      }},
-    {29, "glGetUniformfv",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.colour); c.addFloatVar(0); },
+    {"glGetUniformfv[ref]",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.colour); c.addFloatVar(0); },
      [](World& w, int32_t, int) {
          GLfloat values[16] = {};
          gl.glGetUniformfv(w.program, w.colour, values);
          return static_cast<int32_t>(values[0]);
      }},
-    {30, "glGetUniformfv",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.colour); c.addFloatArray(4); },
+    {"glGetUniformfv[array1]",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.colour); c.addFloatArray(4); },
      [](World& w, int32_t, int) {
          GLfloat values[16] = {};
          gl.glGetUniformfv(w.program, w.colour, values);
          return static_cast<int32_t>(values[3]);
      }},
-    {31, "glGetUniformfv",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.transform); c.addFloatArray(4, 4); },
+    {"glGetUniformfv[array2]",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addInt(w.transform); c.addFloatArray(4, 4); },
      [](World& w, int32_t, int) {
          GLfloat values[16] = {};
          gl.glGetUniformfv(w.program, w.transform, values);
          return static_cast<int32_t>(values[15]);
      }},
-    {32, "glUniform1f",
-     [](FastCall& c, const World& w, int v) { c.addInt(w.scale); c.addFloat(kFloats[v][0]); },
+    {"glUniform1f",
+     [](LeanCall& c, const World& w, int v) { c.addInt(w.scale); c.addFloat(kFloats[v][0]); },
      [](World& w, int32_t, int v) { gl.glUniform1f(w.scale, kFloats[v][0]); return 0; }},
-    {33, "glUniform2f",
-     [](FastCall& c, const World& w, int v) { c.addInt(w.offset); addFloats(c, v, 2); },
+    {"glUniform2f",
+     [](LeanCall& c, const World& w, int v) { c.addInt(w.offset); addFloats(c, v, 2); },
      [](World& w, int32_t, int v) { gl.glUniform2f(w.offset, kFloats[v][0], kFloats[v][1]); return 0; }},
-    {34, "glUniform3f",
-     [](FastCall& c, const World& w, int v) { c.addInt(w.tint); addFloats(c, v, 3); },
+    {"glUniform3f",
+     [](LeanCall& c, const World& w, int v) { c.addInt(w.tint); addFloats(c, v, 3); },
      [](World& w, int32_t, int v) { gl.glUniform3f(w.tint, kFloats[v][0], kFloats[v][1], kFloats[v][2]); return 0; }},
-    {35, "glUniform4f",
-     [](FastCall& c, const World& w, int v) { c.addInt(w.colour); addFloats(c, v, 4); },
+    {"glUniform4f",
+     [](LeanCall& c, const World& w, int v) { c.addInt(w.colour); addFloats(c, v, 4); },
      [](World& w, int32_t, int v) {
          gl.glUniform4f(w.colour, kFloats[v][0], kFloats[v][1], kFloats[v][2], kFloats[v][3]);
          return 0;
      }},
-    {36, "glUniform1i",
-     [](FastCall& c, const World& w, int v) { c.addInt(w.mode); addInts(c, v, 1); },
+    {"glUniform1i",
+     [](LeanCall& c, const World& w, int v) { c.addInt(w.mode); addInts(c, v, 1); },
      [](World& w, int32_t, int v) { gl.glUniform1i(w.mode, kInts[v][0]); return 0; }},
-    {37, "glUniform2i",
-     [](FastCall& c, const World& w, int v) { c.addInt(w.grid); addInts(c, v, 2); },
+    {"glUniform2i",
+     [](LeanCall& c, const World& w, int v) { c.addInt(w.grid); addInts(c, v, 2); },
      [](World& w, int32_t, int v) { gl.glUniform2i(w.grid, kInts[v][0], kInts[v][1]); return 0; }},
-    {38, "glUniform3i",
-     [](FastCall& c, const World& w, int v) { c.addInt(w.cells); addInts(c, v, 3); },
+    {"glUniform3i",
+     [](LeanCall& c, const World& w, int v) { c.addInt(w.cells); addInts(c, v, 3); },
      [](World& w, int32_t, int v) { gl.glUniform3i(w.cells, kInts[v][0], kInts[v][1], kInts[v][2]); return 0; }},
-    {39, "glUniform4i",
-     [](FastCall& c, const World& w, int v) { c.addInt(w.flags); addInts(c, v, 4); },
+    {"glUniform4i",
+     [](LeanCall& c, const World& w, int v) { c.addInt(w.flags); addInts(c, v, 4); },
      [](World& w, int32_t, int v) {
          gl.glUniform4i(w.flags, kInts[v][0], kInts[v][1], kInts[v][2], kInts[v][3]);
          return 0;
      }},
-    {40, "glUniformMatrix4fv",
-     [](FastCall& c, const World& w, int v) {
+    {"glUniformMatrix4fv",
+     [](LeanCall& c, const World& w, int v) {
          c.addInt(w.transform); c.addInt(1); c.addInt(0); c.addFloatArray(4, 4, kMatrices[v]);
      },
      [](World& w, int32_t, int v) { gl.glUniformMatrix4fv(w.transform, 1, 0, kMatrices[v]); return 0; }},
-    {41, "glGetAttribLocation",
-     [](FastCall& c, const World& w, int) { c.addInt(w.program); c.addText("normal", 6); },
+    {"glGetAttribLocation",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.program); c.addText("normal", 6); },
      [](World& w, int32_t, int) { return gl.glGetAttribLocation(w.program, "normal"); }},
-    {42, "glGetActiveAttrib",
-     [](FastCall& c, const World& w, int) {
+    {"glGetActiveAttrib",
+     [](LeanCall& c, const World& w, int) {
          c.addInt(w.program); c.addInt(0); c.addInt(kNameRoom);
          c.addIntVar(0); c.addIntVar(0); c.addIntVar(0); c.addTextVar("", kNameRoom);
      },
      [](World& w, int32_t, int) { return activeVariable(gl.glGetActiveAttrib, w.program); }},
-    {43, "glGetVertexAttribiv",
-     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_VERTEX_ATTRIB_ARRAY_ENABLED); c.addIntVar(0); },
+    {"glGetVertexAttribiv[ref]",
+     [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_VERTEX_ATTRIB_ARRAY_ENABLED); c.addIntVar(0); },
      [](World& w, int32_t, int) {
          GLint values[4] = {};
          gl.glGetVertexAttribiv(w.attribute, kestrano::GL_VERTEX_ATTRIB_ARRAY_ENABLED, values);
          return values[0];
      }},
-    {44, "glGetVertexAttribiv",
-     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_VERTEX_ATTRIB_ARRAY_SIZE); c.addIntArray(4); },
+    {"glGetVertexAttribiv[array1]",
+     [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_VERTEX_ATTRIB_ARRAY_SIZE); c.addIntArray(4); },
      [](World& w, int32_t, int) {
          GLint values[4] = {};
          gl.glGetVertexAttribiv(w.attribute, kestrano::GL_VERTEX_ATTRIB_ARRAY_SIZE, values);
          return values[0];
      }},
-    {45, "glGetVertexAttribfv",
-     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_CURRENT_VERTEX_ATTRIB); c.addFloatVar(0); },
+    {"glGetVertexAttribfv[ref]",
+     [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_CURRENT_VERTEX_ATTRIB); c.addFloatVar(0); },
      [](World& w, int32_t, int) {
          GLfloat values[4] = {};
          gl.glGetVertexAttribfv(w.attribute, kestrano::GL_CURRENT_VERTEX_ATTRIB, values);
          return static_cast<int32_t>(values[0]);
      }},
-    {46, "glGetVertexAttribfv",
-     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_CURRENT_VERTEX_ATTRIB); c.addFloatArray(4); },
+    {"glGetVertexAttribfv[array1]",
+     [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); c.addInt(kestrano::GL_CURRENT_VERTEX_ATTRIB); c.addFloatArray(4); },
      [](World& w, int32_t, int) {
          GLfloat values[4] = {};
          gl.glGetVertexAttribfv(w.attribute, kestrano::GL_CURRENT_VERTEX_ATTRIB, values);
          return static_cast<int32_t>(values[3]);
      }},
-    {47, "glBindAttribLocation",
-     [](FastCall& c, const World& w, int) { c.addInt(w.relinkProgram); c.addInt(0); c.addText("position", 8); },
+    {"glBindAttribLocation",
+     [](LeanCall& c, const World& w, int) { c.addInt(w.relinkProgram); c.addInt(0); c.addText("position", 8); },
      [](World& w, int32_t, int) { gl.glBindAttribLocation(w.relinkProgram, 0, "position"); return 0; }},
-    {48, "glDisableVertexAttribArray",
-     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); },
+    {"glDisableVertexAttribArray",
+     [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); },
      [](World& w, int32_t, int) { gl.glDisableVertexAttribArray(w.attribute); return 0; }},
-    {49, "glEnableVertexAttribArray",
-     [](FastCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); },
+    {"glEnableVertexAttribArray",
+     [](LeanCall& c, const World& w, int) { c.addInt(static_cast<int32_t>(w.attribute)); },
      [](World& w, int32_t, int) { gl.glEnableVertexAttribArray(w.attribute); return 0; }},
-    {50, "glVertexAttrib1f",
-     [](FastCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 1); },
+    {"glVertexAttrib1f",
+     [](LeanCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 1); },
      [](World& w, int32_t, int v) { gl.glVertexAttrib1f(w.attribute, kFloats[v][0]); return 0; }},
-    {51, "glVertexAttrib2f",
-     [](FastCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 2); },
+    {"glVertexAttrib2f",
+     [](LeanCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 2); },
      [](World& w, int32_t, int v) { gl.glVertexAttrib2f(w.attribute, kFloats[v][0], kFloats[v][1]); return 0; }},
-    {52, "glVertexAttrib3f",
-     [](FastCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 3); },
+    {"glVertexAttrib3f",
+     [](LeanCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 3); },
      [](World& w, int32_t, int v) {
          gl.glVertexAttrib3f(w.attribute, kFloats[v][0], kFloats[v][1], kFloats[v][2]);
          return 0;
      }},
-    {53, "glVertexAttrib4f",
-     [](FastCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 4); },
+    {"glVertexAttrib4f",
+     [](LeanCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); addFloats(c, v, 4); },
      [](World& w, int32_t, int v) {
          gl.glVertexAttrib4f(w.attribute, kFloats[v][0], kFloats[v][1], kFloats[v][2], kFloats[v][3]);
          return 0;
      }},
-    {54, "glVertexAttrib4fv",
-     [](FastCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); c.addFloatArray(4, 0, kFloats[v]); },
+    {"glVertexAttrib4fv",
+     [](LeanCall& c, const World& w, int v) { c.addInt(static_cast<int32_t>(w.attribute)); c.addFloatArray(4, 0, kFloats[v]); },
      [](World& w, int32_t, int v) { gl.glVertexAttrib4fv(w.attribute, kFloats[v]); return 0; }},
-    {55, "wglSwapIntervalEXT",
-     [](FastCall& c, const World&, int) { c.addInt(0); },
+    {"wglSwapIntervalEXT",
+     [](LeanCall& c, const World&, int) { c.addInt(0); },
      [](World&, int32_t, int) { return static_cast<int32_t>(gl.wglSwapIntervalEXT(0)); }},
 };
 // clang-format on
@@ -343,6 +339,12 @@ std::string registrationLabel(const std::vector<refhost::CommandSpec>& commands,
     if (last.dimensions == 1) return command.name + "[array1]";
     if (last.dimensions == 2) return command.name + "[array2]";
     return command.name + (last.byRef ? "[ref]" : "");
+}
+
+const Case* caseFor(const std::string& label) {
+    for (int i = 0; i < kCaseCount; ++i)
+        if (label == kCases[i].label) return &kCases[i];
+    return nullptr;
 }
 
 }  // namespace bench

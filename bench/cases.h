@@ -6,18 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "refhost/fast_call.h"
+#include "refhost/lean_call.h"
 #include "refhost/reference_host.h"
 #include "world.h"
 
 namespace bench {
 
 struct Case {
-    int position;         // the registration's place in the sequence, 1..55
-    const char* command;  // its name, checked against the registry
+    const char* label;  // the registration it measures, as registrationLabel() names it
     // The parameters, left to right. Calls alternate between variant 0 and 1, which differ in the values
     // the setters set.
-    void (*arguments)(refhost::FastCall& call, const World& world, int variant);
+    void (*arguments)(refhost::LeanCall& call, const World& world, int variant);
     // The GL calls the command makes, made directly; `made` is what `before` answered. Returns the command's
     // integer result, if any.
     int32_t (*direct)(World& world, int32_t made, int variant);
@@ -34,5 +33,8 @@ extern const int kCaseCount;
 // How the benchmarks name the registration at `index` of `commands`: its command's name, and for a name
 // registered more than once, which overload ("glGetUniformfv[ref]", "glGetUniformfv[array2]").
 std::string registrationLabel(const std::vector<refhost::CommandSpec>& commands, std::size_t index);
+
+// The case of the registration called `label`; null when there is none.
+const Case* caseFor(const std::string& label);
 
 }  // namespace bench

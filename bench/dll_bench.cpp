@@ -20,14 +20,14 @@
 #include "cases.h"
 #include "host_floor.h"
 #include "platform/platform.h"
-#include "refhost/fast_call.h"
+#include "refhost/lean_call.h"
 #include "refhost/reference_host.h"
 
 namespace bench {
 namespace {
 
 using kestrano::CommandHandler;
-using refhost::FastCall;
+using refhost::LeanCall;
 
 // ---------------------------------------------------------------------------------------------------------
 // The DLL's heap calls
@@ -82,8 +82,7 @@ bool replaceImport(HMODULE module, const char* name, Function replacement, Funct
 // Timing
 
 struct Timed {
-    const char* label;     // as the native suite names it
-    int position;          // the registration's place, 1-based
+    const char* label;  // as the native suite names it
     CommandHandler plugin = nullptr;
     CommandHandler host = nullptr;
     double fastest[3] = {1e30, 1e30, 1e30};  // plugin, host, direct: ns per call
@@ -96,7 +95,7 @@ double nsPerCall(std::chrono::steady_clock::time_point start, long calls) {
 }
 
 // Calls alternate between the two variants of the case's arguments, as the native suite's do.
-double timeHandler(CommandHandler handler, FastCall (&calls)[2], long times) {
+double timeHandler(CommandHandler handler, LeanCall (&calls)[2], long times) {
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < times; ++i) calls[i & 1].invoke(handler);
     return nsPerCall(start, times);
@@ -111,8 +110,8 @@ double timeDirect(const Case& c, World& world, long times) {
 }
 
 void measure(Timed& t, World& world, int repetitions, long times) {
-    const Case& c = kCases[t.position - 1];
-    FastCall calls[2];
+    const Case& c = *caseFor(t.label);
+    LeanCall calls[2];
     c.arguments(calls[0], world, 0);
     c.arguments(calls[1], world, 1);
     const long blocksBefore = heapBlocks;
@@ -164,13 +163,10 @@ int run(int repetitions, long times) {
         timed[f].label = kHostFloors[f].label;
         timed[f].host = kHostFloors[f].run;
         const std::vector<refhost::CommandSpec>& commands = host->registry().commands();
-        for (std::size_t i = 0; i < commands.size(); ++i) {
-            if (registrationLabel(commands, i) != timed[f].label) continue;
-            timed[f].position = static_cast<int>(i) + 1;
-            timed[f].plugin = commands[i].handler;
-        }
-        if (timed[f].plugin == nullptr) {
-            std::fprintf(stderr, "dll_bench: the DLL registers no %s\n", timed[f].label);
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            if (registrationLabel(commands, i) == timed[f].label) timed[f].plugin = commands[i].handler;
+        if (timed[f].plugin == nullptr || caseFor(timed[f].label) == nullptr) {
+            std::fprintf(stderr, "dll_bench: the DLL registers no %s, or it has no case\n", timed[f].label);
             return 2;
         }
     }

@@ -2,7 +2,7 @@
 //
 // The plugin's code is linked in and its commands are obtained as a host obtains them: Kestrano_Init, the
 // plugin's RegisterCommands into a registry, then every registration's handler in registration order. Each
-// handler runs on a lean call context (refhost::FastCall) whose parameters are set once; beside it, the
+// handler runs on a lean call context (refhost::LeanCall) whose parameters are set once; beside it, the
 // same GL work is done directly through kestrano::gl. Both run over two GLs: one that returns at once (what
 // is left is the plugin's and the host's work) and Mesa's llvmpipe on an EGL surfaceless context. The
 // commands of a render loop also run as "host": the host's calls and GL's, with no plugin code between.
@@ -25,10 +25,9 @@
 #include "cases.h"
 #include "host_floor.h"
 #include "gl/entry_points.h"
-#include "gl/registration.h"
 #include "null_gl.h"
 #include "platform/platform.h"
-#include "refhost/fast_call.h"
+#include "refhost/lean_call.h"
 #include "refhost/reference_host.h"
 
 extern "C" int32_t KESTRANO_CALL Kestrano_Query(char* description, int32_t* first, int32_t* second);
@@ -39,11 +38,7 @@ namespace {
 
 using kestrano::CommandHandler;
 using kestrano::gl;
-using refhost::FastCall;
-
-constexpr int kRegistrationCount = 55;
-constexpr int kLoadShaderSourcePosition = 8;
-static_assert(kRegistrationCount == kestrano::kCommandCount, "one case per registration");
+using refhost::LeanCall;
 
 // ---------------------------------------------------------------------------------------------------------
 // The commands, as the host sees them
@@ -51,30 +46,37 @@ static_assert(kRegistrationCount == kestrano::kCommandCount, "one case per regis
 struct Registration {
     std::string label;  // the name, and for an overloaded name which overload: "glGetUniformfv[ref]"
     CommandHandler handler = nullptr;
+    const Case* measured = nullptr;
 };
 
+// Every registration in the plugin's order, each with its case (null for a registration that has none yet,
+// which is measured by nothing but said so); empty (and why) when a case names no registration.
 std::vector<Registration> registeredCommands(std::string* error) {
     refhost::Registry registry;
     kestrano::Plugin* plugin = Kestrano_Init();
     plugin->ops->RegisterCommands(plugin, registry.object());
     const std::vector<refhost::CommandSpec>& commands = registry.commands();
-    if (static_cast<int>(commands.size()) != kRegistrationCount || kCaseCount != kRegistrationCount) {
-        *error = std::to_string(commands.size()) + " registrations, " + std::to_string(kCaseCount) + " cases";
-        return {};
-    }
     std::vector<Registration> made;
-    for (int i = 0; i < kRegistrationCount; ++i) {
-        const refhost::CommandSpec& command = commands[static_cast<std::size_t>(i)];
-        if (kCases[i].position != i + 1 || command.name != kCases[i].command) {
-            *error = "case " + std::to_string(i + 1) + " is " + kCases[i].command + ", the registration " + command.name;
-            return {};
-        }
-        Registration r;
-        r.label = registrationLabel(commands, static_cast<std::size_t>(i));
-        r.handler = command.handler;
+    int measured = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        Registration r{registrationLabel(commands, i), commands[i].handler, nullptr};
+        r.measured = caseFor(r.label);
+        if (r.measured == nullptr) std::fprintf(stderr, "kestrano_bench: no case for %s yet\n", r.label.c_str());
+        measured += r.measured != nullptr ? 1 : 0;
         made.push_back(r);
     }
+    if (measured != kCaseCount) {
+        *error = std::to_string(kCaseCount - measured) + " cases name no registration";
+        return {};
+    }
     return made;
+}
+
+// The handler of the registration called `label`.
+CommandHandler handlerOf(const std::vector<Registration>& commands, const std::string& label) {
+    for (const Registration& r : commands)
+        if (r.label == label) return r.handler;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -124,13 +126,13 @@ void countAllocations(benchmark::State& state, uint64_t before) {
 void throughPlugin(benchmark::State& state, Backend backend, const Case& c, CommandHandler handler) {
     World* world = use(backend);
     if (world == nullptr) return state.SkipWithError(gls().mesaError.c_str());
-    FastCall calls[2];
+    LeanCall calls[2];
     c.arguments(calls[0], *world, 0);
     c.arguments(calls[1], *world, 1);
     unsigned turn = 0;
     const uint64_t before = allocationCount();
     for (auto _ : state) {
-        FastCall& call = calls[turn];
+        LeanCall& call = calls[turn];
         turn ^= 1;
         if (c.before != nullptr) call.setInt(1, c.before(*world));
         call.invoke(handler);
@@ -162,7 +164,7 @@ void direct(benchmark::State& state, Backend backend, const Case& c) {
 void loadLargeFile(benchmark::State& state, Backend backend, const std::string World::*file, CommandHandler handler) {
     World* world = use(backend);
     if (world == nullptr) return state.SkipWithError(gls().mesaError.c_str());
-    FastCall call;
+    LeanCall call;
     call.addInt(static_cast<int32_t>(world->sourceShader));
     call.addText((world->*file).c_str(), (world->*file).size());
     const uint64_t before = allocationCount();
@@ -221,9 +223,9 @@ void add(const std::string& name, Args&&... args) {
 
 void registerBenchmarks(const std::vector<Registration>& commands) {
     for (Backend backend : {Backend::Null, Backend::Mesa}) {
-        for (int i = 0; i < kRegistrationCount; ++i) {
-            const Case& c = kCases[i];
-            const Registration& r = commands[static_cast<std::size_t>(i)];
+        for (const Registration& r : commands) {
+            if (r.measured == nullptr) continue;
+            const Case& c = *r.measured;
             const std::string stem = std::string(backendName(backend)) + "/" + r.label;
             add(stem + "/plugin", throughPlugin, backend, c, r.handler);
             add(stem + "/direct", direct, backend, c);
@@ -231,7 +233,7 @@ void registerBenchmarks(const std::vector<Registration>& commands) {
                 if (r.label == kHostFloors[f].label) add(stem + "/host", throughPlugin, backend, c, kHostFloors[f].run);
         }
     }
-    const CommandHandler load = commands[kLoadShaderSourcePosition - 1].handler;
+    const CommandHandler load = handlerOf(commands, "LoadShaderSource");
     const std::pair<const char*, std::string World::*> files[] = {{"LF", &World::largeFileLf},
                                                                   {"CRLF", &World::largeFileCrlf}};
     for (const auto& [ends, file] : files) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "gl/entry_points.h"
+#include "gl/registration.h"
 #include "input_reader.h"
 #include "refhost/reference_host.h"
 #include "worst_gl.h"
@@ -33,6 +34,7 @@ namespace callfuzz {
 namespace {
 
 namespace fs = std::filesystem;
+using kestrano::kMaxParams;
 using refhost::Arg;
 using refhost::CallOutcome;
 using refhost::CommandSpec;
@@ -208,7 +210,6 @@ struct Decoded {
 };
 
 struct CallData {
-    static constexpr int kMaxParams = 7;
     // The storage the arguments refer to by address while the call runs, one slot per parameter, kept from
     // call to call so that its memory is reused.
     int32_t ints[kMaxParams] = {};
@@ -372,6 +373,12 @@ public:
         for (const CommandSpec& command : host_->registry().commands()) {
             needs_.push_back(neededEntryPoints(command.name));
             roles_.push_back(roleOf(command.name));
+            for (const int entry : needs_.back()) {
+                if (entry >= 0) continue;
+                std::fprintf(stderr, "%s names no GL function: say in kNeedsOtherThanItsName which it calls\n",
+                             command.name.c_str());
+                std::abort();
+            }
         }
         initialDirectory_ = fs::current_path().string();
         currentDirectory_ = initialDirectory_;

@@ -3,10 +3,10 @@
 //
 //   input   := call*                                     (at most kMaxCalls calls are made)
 //   call    := op:u8 [entry:u8 if op & 0x40] [knobs if op & 0x80] arg*
-//              the command is registration position (op & 0x3F) % 55 + 1; its parameters, left to right,
-//              decide which args follow
-//   entry   := e < 45: the entry point e (in the order of the GL list) goes missing, or comes back if it was;
-//              e >= 45: every entry point comes back
+//              the command is the registration at index (op & 0x3F) % kCommandCount of the registration
+//              table (gl/registration.h); its parameters, left to right, decide which args follow
+//   entry   := e < kGlEntryPointCount: the entry point e (in the order of the GL list, gl/entry_points.h)
+//              goes missing, or comes back if it was; any larger e: every entry point comes back
 //   knobs   := isAnswer:u8 objectParam:int nameLength:int listed:int answer:int   (the worst GL's answers;
 //              an objectParam above kMaxReported is taken modulo kFoldedReported)
 //   int     := tag:u8, then by tag % 4: 0: i8   1: i16   2: i32   3: u8 index into kSpecialInts

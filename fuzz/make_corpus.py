@@ -2,49 +2,60 @@
 """Writes the call fuzzer's seed inputs into fuzz/corpus/ (or the directory given): short call sequences a
 host program makes, and the hostile ones that matter, in the format fuzz/input_reader.h reads.
 
-    python3 fuzz/make_corpus.py [DIRECTORY]
+    python3 fuzz/make_corpus.py [DIRECTORY] [--commandref PROGRAM] [--check]
 
 A seed is a list of calls; each call names its command and gives one encoded value per parameter, left to
 right. The values say how they are encoded: I(int), F(float), S(text), P(prepared path), V(text, capacity)
 for a by-reference string, A(dimensions, elements) for an array. Set KESTRANO_FUZZ_TRACE=1 when running the
 fuzzer on a seed to see the calls it decodes. Files named found-* are inputs the fuzzer found; they are
 kept as they are and never written here.
+
+The registrations, the GL entry points and the GL constants come from the plugin itself, through
+`commandref --vocabulary` (built with the native preset unless --commandref names the program). --check
+writes nothing and exits with 1 when the seeds in DIRECTORY are not exactly what this script writes.
 """
+import argparse
+import filecmp
+import json
 import math
 import os
-import re
 import struct
+import subprocess
 import sys
+import tempfile
 
-SOURCE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "src")
-
-
-def read_source(path):
-    with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
-        return f.read()
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPUS = os.path.join(REPOSITORY, "fuzz", "corpus")
 
 
-# The registrations, read from their table (src/gl/registration.cpp): a command's position is its index
-# here plus one. Parameter kinds: i f s (by value), I F S (by reference), a1 a2 (int arrays), f1 f2 (float
-# arrays), an array after a comma.
-KIND_LETTERS = {"Int": "i", "Float": "f", "String": "s", "IntRef": "I", "FloatRef": "F", "StringRef": "S",
-                "IntArray1": ",a1", "IntArray2": ",a2", "FloatArray1": ",f1", "FloatArray2": ",f2"}
+def built_commandref():
+    """The native build's commandref, brought up to date."""
+    for step in (["cmake", "--preset", "native"], ["cmake", "--build", "--preset", "native", "--target", "commandref"]):
+        subprocess.run(step, cwd=REPOSITORY, check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(REPOSITORY, "build", "native", "commandref")
 
 
-def registrations():
-    table = read_source("gl/registration.cpp").split("kCommands[kCommandCount] = {", 1)[1].split("\n};", 1)[0]
-    rows = re.findall(r'\{"(\w+)", \w+, [\w:]+,\s*\{(.*?)\}\},', table, re.S)
-    return [(name, "".join(KIND_LETTERS[kind] for kind in re.findall(r'\{(\w+), "\w+"\}', params)))
-            for name, params in rows]
+# A parameter's kind as a letter: i f s by value, I F S by reference; arrays a1 a2 (integers) and f1 f2
+# (floats), each after a comma.
+def kind_letters(param):
+    if param["dimensions"]:
+        return "," + {"integer": "a", "float": "f"}[param["type"]] + str(param["dimensions"])
+    letter = {"integer": "i", "float": "f", "string": "s"}[param["type"]]
+    return letter.upper() if param["byRef"] else letter
 
 
-COMMANDS = registrations()
-# The GL list's order (src/gl/entry_points.h), for the entry points a seed takes away.
-ENTRY_POINTS = re.findall(r"^ *X\(\w+, (\w+),", read_source("gl/entry_points.h"), re.M)
-# The GL constants (src/gl/constants.h), by name without "GL_".
-GL = {name: int(value, 16) for name, value in
-      re.findall(r"X\(GL_(\w+), (0x[0-9A-F]+)\)", read_source("gl/constants.h"))}
-assert len(COMMANDS) == 55 and len(ENTRY_POINTS) == 45 and len(GL) == 43, "the sources no longer read as expected"
+def load_vocabulary(commandref):
+    """(commands as (name, kinds) in registration order: a command's position is its index plus one; the GL
+    entry points in their list's order; the GL constants by name without "GL_")."""
+    listing = json.loads(subprocess.run([commandref, "--vocabulary"], check=True, capture_output=True,
+                                        text=True).stdout)
+    commands = [(c["name"], "".join(kind_letters(p) for p in c["params"])) for c in listing["commands"]]
+    constants = {c["name"][len("GL_"):]: c["value"] for c in listing["integerConstants"]}
+    return commands, listing["entryPoints"], constants
+
+
+# The plugin's vocabulary, as main() reads it from commandref.
+COMMANDS, ENTRY_POINTS, GL = [], [], {}
 RESTORE_ALL = 0xFF
 
 # The prepared paths (call_fuzzer.cpp, PreparedDirectory): each relative name, then the same name under the
@@ -302,12 +313,31 @@ def default_args(name, kinds):
     return args
 
 
-def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+def write_seeds(folder):
     os.makedirs(folder, exist_ok=True)
     for name, calls in seeds().items():
         with open(os.path.join(folder, name), "wb") as out:
             out.write(b"".join(calls))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("directory", nargs="?", default=CORPUS)
+    parser.add_argument("--commandref", help="the commandref program (default: the native build's, built first)")
+    parser.add_argument("--check", action="store_true", help="compare instead of writing")
+    args = parser.parse_args()
+    commands, entry_points, constants = load_vocabulary(args.commandref or built_commandref())
+    COMMANDS[:], ENTRY_POINTS[:] = commands, entry_points
+    GL.update(constants)
+    if not args.check:
+        return write_seeds(args.directory)
+    with tempfile.TemporaryDirectory() as written:
+        write_seeds(written)
+        names = sorted(os.listdir(written))
+        _, differing, missing = filecmp.cmpfiles(written, args.directory, names, shallow=False)
+    for name in differing + missing:
+        print(f"make_corpus: the seed {name} in {args.directory} is not what this script writes")
+    sys.exit(1 if differing or missing else 0)
 
 
 if __name__ == "__main__":

@@ -49,8 +49,7 @@ State& state();
 // The resolver to hand kestrano::prepareEntryPoints: the worst GL's functions, null for missing ones.
 void* resolve(const char* name);
 
-// The entry points in the order of the list, by position; the missing ones resolve to null.
-const char* entryPointName(int index);
+// The entry points by their place in the list; the missing ones resolve to null.
 int entryPointIndex(const std::string& name);  // -1 for a name that is not on the list
 void setMissing(int index, bool missing);
 bool isMissing(int index);

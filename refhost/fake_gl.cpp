@@ -1,10 +1,11 @@
 // One recording fake per GL entry point, generated from the same list the plugin resolves, so that a new
 // entry point can never be missing from the fake.
-#include "fake_gl.h"
+#include "refhost/fake_gl.h"
 
-#include <cstring>
 #include <type_traits>
 #include <utility>
+
+#include "refhost/gl_functions.h"
 
 namespace refhost {
 
@@ -46,20 +47,11 @@ Recorder<Ret> recorder(const char* name) {
 
 using namespace kestrano;
 
+struct FakeFunctions {
 #define REFHOST_FAKE_ENTRY_POINT(ret, name, params, args) \
-    ret KESTRANO_GLAPI fake_##name params { return recorder<ret>(#name) args; }
-KESTRANO_GL_ENTRY_POINTS(REFHOST_FAKE_ENTRY_POINT)
+    static ret KESTRANO_GLAPI name params { return recorder<ret>(#name) args; }
+    KESTRANO_GL_ENTRY_POINTS(REFHOST_FAKE_ENTRY_POINT)
 #undef REFHOST_FAKE_ENTRY_POINT
-
-struct FakeEntryPoint {
-    const char* name;
-    void* address;
-};
-
-const FakeEntryPoint kFakeEntryPoints[] = {
-#define REFHOST_FAKE_ROW(ret, name, params, args) {#name, reinterpret_cast<void*>(&fake_##name)},
-    KESTRANO_GL_ENTRY_POINTS(REFHOST_FAKE_ROW)
-#undef REFHOST_FAKE_ROW
 };
 
 }  // namespace
@@ -71,9 +63,7 @@ FakeGl& FakeGl::instance() {
 
 void* FakeGl::resolve(const char* name) {
     if (name == nullptr || instance().removed_.count(name) != 0) return nullptr;
-    for (const FakeEntryPoint& entry : kFakeEntryPoints)
-        if (std::strcmp(entry.name, name) == 0) return entry.address;
-    return nullptr;
+    return GlFunctions<FakeFunctions>::find(name);
 }
 
 void FakeGl::reset() {

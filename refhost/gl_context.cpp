@@ -1,5 +1,5 @@
 // What every platform's headless context shares: building it through the platform's Impl::open.
-#include "gl_context_impl.h"
+#include "refhost/gl_context_impl.h"
 
 namespace refhost {
 

@@ -3,7 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include "gl_context_impl.h"
+#include "refhost/gl_context_impl.h"
 
 namespace refhost {
 

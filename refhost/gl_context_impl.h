@@ -10,7 +10,7 @@
 #include <EGL/egl.h>
 #endif
 
-#include "reference_host.h"
+#include "refhost/reference_host.h"
 
 namespace refhost {
 

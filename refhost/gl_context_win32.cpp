@@ -1,7 +1,7 @@
 // A WGL context on a window that is never shown, with the pixel format of an ordinary GL window.
-#include "gl_context_impl.h"
-#include "gl_pixel_format_win32.h"
-#include "system_error_win32.h"
+#include "refhost/gl_context_impl.h"
+#include "refhost/gl_pixel_format_win32.h"
+#include "refhost/system_error_win32.h"
 
 namespace refhost {
 

@@ -6,9 +6,9 @@
 #include <dlfcn.h>
 #endif
 
-#include "call_state.h"
+#include "refhost/checked_call.h"
 #if defined(_WIN32)
-#include "system_error_win32.h"
+#include "refhost/system_error_win32.h"
 #endif
 
 namespace refhost {
@@ -72,7 +72,7 @@ struct Host::Impl {
     CallWorkspace workspace;
 
     CallOutcome run(const CommandSpec& command, std::vector<Arg>& args) {
-        CallState state(command, args, policy, tracing, workspace);
+        CheckedCall state(command, args, policy, tracing, workspace);
         return state.run();
     }
 };
@@ -144,7 +144,7 @@ void Host::setTracing(bool tracing) {
 
 CallOutcome Host::call(const std::string& name, std::vector<Arg> args) {
     for (const CommandSpec& command : impl_->registry.commands())
-        if (command.name == name && CallState::fits(command, args)) return impl_->run(command, args);
+        if (command.name == name && CheckedCall::fits(command, args)) return impl_->run(command, args);
     return CallOutcome{};
 }
 
@@ -160,7 +160,7 @@ CallOutcome Host::callRegistration(std::size_t index, std::vector<Arg>& args) {
     const std::vector<CommandSpec>& commands = impl_->registry.commands();
     if (index >= commands.size()) return CallOutcome{};
     const CommandSpec& command = commands[index];
-    if (CallState::fits(command, args)) return impl_->run(command, args);
+    if (CheckedCall::fits(command, args)) return impl_->run(command, args);
     // Storage of the wrong kind would only give the handler nonsense to read; the host refuses the call.
     CallOutcome refused;
     refused.violations.push_back(command.name + " (registration " + std::to_string(index + 1) +

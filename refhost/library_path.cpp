@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "reference_host.h"
+#include "refhost/reference_host.h"
 
 namespace refhost {
 

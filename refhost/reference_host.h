@@ -1,6 +1,8 @@
 // A host for the plugin, built for tests and tools: it loads the library as the Kestrano host does,
 // implements the registry and call-context tables, keeps real parameter storage for one call and
-// reports every transfer that would read or write past that storage.
+// reports every transfer that would read or write past that storage. Its calls run on the checked call
+// context (checked_call.h), which traces and checks every operation; benchmarks run handlers on the lean
+// one (lean_call.h) instead.
 #pragma once
 
 #include <cstdint>
@@ -94,7 +96,7 @@ public:
     Kind kind() const { return kind_; }
 
 private:
-    friend struct CallState;
+    friend struct CheckedCall;
     Kind kind_ = Kind::Int;
     int32_t intValue_ = 0;
     kestrano::HostFloat floatValue_ = 0;

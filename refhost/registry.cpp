@@ -3,7 +3,7 @@
 // from the sequence as the host would build them.
 #include <map>
 
-#include "reference_host.h"
+#include "refhost/reference_host.h"
 
 namespace refhost {
 

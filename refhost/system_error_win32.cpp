@@ -1,4 +1,4 @@
-#include "system_error_win32.h"
+#include "refhost/system_error_win32.h"
 
 #include <windows.h>
 

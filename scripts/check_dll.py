@@ -288,16 +288,37 @@ def check_debug_link(image, debug_path):
     return problems
 
 
+def fixed_versions(resources):
+    """The numeric file and product versions of the version resource's fixed part (VS_FIXEDFILEINFO), each as
+    four numbers; None where the resource has no fixed part."""
+    start = resources.find(struct.pack("<I", 0xFEEF04BD))
+    if start < 0:
+        return None
+    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", resources, start + 8)
+    return {"file": (file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF),
+            "product": (product_ms >> 16, product_ms & 0xFFFF, product_ls >> 16, product_ls & 0xFFFF)}
+
+
 def check_version_resource(image):
     rva, size = image.directories[2]
-    text = image.read(rva, size).decode("utf-16-le", errors="replace")
+    resources = image.read(rva, size)
+    text = resources.decode("utf-16-le", errors="replace")
     values = {key: (re.search(key + r"\x00+([^\x00]+)", text) or [None, None])[1]
               for key in ("FileVersion", "ProductVersion", "ProductName", "FileDescription")}
-    print("       " + ", ".join(f"{key} {value!r}" for key, value in values.items()))
+    numbers = fixed_versions(resources) or {}
+    print("       " + ", ".join([f"{key} {value!r}" for key, value in values.items()] +
+                                [f"{kind} numbers {'.'.join(map(str, n))}" for kind, n in numbers.items()]))
     version = project_version()
     problems = [f"{key} is {values[key]!r}, the project's version is {version}"
                 for key in ("FileVersion", "ProductVersion") if values[key] != version]
     problems += [f"no {key}" for key in ("ProductName", "FileDescription") if not values[key]]
+    # The numbers Windows shows in a file's properties: the project's version, then 0 for the build.
+    expected = tuple(int(part) for part in version.split(".")) + (0,)
+    if not numbers:
+        problems.append("no numeric file and product versions")
+    else:
+        problems += [f"the numeric {kind} version is {'.'.join(map(str, n))}, the project's version is {version}"
+                     for kind, n in numbers.items() if n != expected]
     return problems
 
 

@@ -1,11 +1,14 @@
 """Tries the release as a user gets it: checks the files beside the zip, unpacks the zip into an empty
 folder, checks the DLL in it (scripts/check_dll.py), and runs every shadercheck command of INSTALL.txt from
 the unpacked folder under Wine, in a fresh Wine prefix, with this repository (and so the build tree) out of
-reach. Needs root, for the private mount.
+reach: hidden under an empty private mount, which needs root. Where no private mount namespace can be had
+(a chroot whose root is no mount point, a container without the privilege), the unpacked copy, which lies
+outside the repository, runs with the repository in place, and the output says so.
 
     python3 scripts/check_package.py [RELEASE_FOLDER] [--results FOLDER]
 
-RELEASE_FOLDER defaults to build/release, as scripts/package.sh leaves it.
+RELEASE_FOLDER defaults to build/release, as scripts/package.sh leaves it. KESTRANO_NO_PRIVATE_MOUNT=1 takes
+the way without the private mount even where one can be had.
 """
 import argparse
 import glob
@@ -92,19 +95,36 @@ def install_note_commands(install_text):
     return commands
 
 
-def run_isolated(root, commands, work):
-    """Runs the commands in the unpacked folder under Wine, in a private mount namespace where an empty
-    tmpfs covers this repository: neither the build tree nor the sources can be reached, whatever a path
-    says. The Wine prefix is a fresh one in the scratch folder, and its server is started inside the
-    namespace (Wine opens files in its server), then stopped there. Each command's output and exit status
-    go to the scratch folder."""
-    lines = [
-        "set -u",
-        f"source '{REPOSITORY}/scripts/display.sh'",
-        f"mount -t tmpfs -o size=1m,mode=0755 kestrano-hidden '{REPOSITORY}'",
-        f"if [ -e '{REPOSITORY}/CMakeLists.txt' ]; then echo 'the repository is still reachable'; exit 3; fi",
+# Lines of the isolated run that cover this repository with an empty tmpfs in the run's mount namespace.
+HIDE_REPOSITORY = [
+    f"mount -t tmpfs -o size=1m,mode=0755 kestrano-hidden '{REPOSITORY}'",
+    f"if [ -e '{REPOSITORY}/CMakeLists.txt' ]; then echo 'the repository is still reachable'; exit 3; fi",
+]
+
+
+def hiding_refused():
+    """Why the repository cannot be hidden under a private mount here (unshare's or mount's own words), or
+    None when it can."""
+    if os.environ.get("KESTRANO_NO_PRIVATE_MOUNT") == "1":
+        return "KESTRANO_NO_PRIVATE_MOUNT=1"
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "bash", "-c", "\n".join(HIDE_REPOSITORY)],
+                           capture_output=True, text=True)
+    return None if probe.returncode == 0 else probe.stderr.strip() or f"exit status {probe.returncode}"
+
+
+def run_unpacked(root, commands, work, hidden):
+    """Runs the commands in the unpacked folder under Wine; `hidden`: in a private mount namespace where an
+    empty tmpfs covers this repository, so that neither the build tree nor the sources can be reached,
+    whatever a path says. The Wine prefix is a fresh one in the scratch folder, and its server is started
+    within the run (Wine opens files in its server), then stopped there. Each command's output and exit
+    status go to the scratch folder."""
+    lines = ["set -u", f"source '{REPOSITORY}/scripts/display.sh'"]
+    if hidden:
+        lines += HIDE_REPOSITORY
+    lines += [
         f"export WINEPREFIX='{work}/wineprefix' WINEDEBUG=-all MESA_SHADER_CACHE_DISABLE=true",
-        "export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'",
+        # No crash dialog: a program that crashes ends at once rather than wait for a debugger.
+        "export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d'",
         f"cd '{root}'",
         "wineboot -i >/dev/null 2>&1; wineserver -w",
     ]
@@ -112,8 +132,8 @@ def run_isolated(root, commands, work):
         arguments = " ".join("'" + argument + "'" for argument in command)
         lines.append(f"wine {arguments} >'{work}/output{i}' 2>&1; echo $? >'{work}/status{i}'")
     lines.append("wineserver -k; wineserver -w")
-    subprocess.run(["unshare", "--mount", "--propagation", "private", "bash", "-c", "\n".join(lines)],
-                   check=True)
+    namespace = ["unshare", "--mount", "--propagation", "private"] if hidden else []
+    subprocess.run(namespace + ["bash", "-c", "\n".join(lines)], check=True)
 
 
 def read_png(path):
@@ -234,8 +254,12 @@ def main():
 
         commands = install_note_commands(install_text)
         problems = [] if commands else ["INSTALL.txt shows no shadercheck command"]
+        refused = hiding_refused()
+        if refused:
+            print(f"package: no private mount to hide the repository ({refused}): the unpacked copy in {work}, "
+                  f"outside the repository, runs with {REPOSITORY} still in place")
         try:
-            run_isolated(root, commands, work)
+            run_unpacked(root, commands, work, hidden=not refused)
         except subprocess.CalledProcessError as error:
             problems.append(f"the isolated run failed (exit status {error.returncode}): see the lines above")
         else:

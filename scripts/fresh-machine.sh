@@ -2,9 +2,11 @@
 # Keeps the README's promise honest: builds a fresh minimal Debian 12 root (debootstrap --variant=minbase,
 # Debian packages only), clones this repository's current commit into it (HEAD, not the working tree), and
 # runs the README's two commands there as root, as on a new machine. Prints how each ended and its last
-# lines; the whole logs stay in build/fresh-machine/. Needs root and Debian's package mirror; takes a while.
-# Run it before resolving any change to set-up, building or packaging.
+# lines; the whole logs stay in build/fresh-machine/. Needs root and a Debian package mirror (debootstrap's
+# own default, or the one DEBIAN_MIRROR names); takes a while. Run it before resolving any change to set-up,
+# building or packaging.
 #   scripts/fresh-machine.sh
+#   DEBIAN_MIRROR=URL scripts/fresh-machine.sh      # another mirror
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -17,7 +19,8 @@ fi
 repository="$PWD"
 commit="$(git rev-parse HEAD)"
 logs="$repository/build/fresh-machine"
-mirror="${DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+# Without DEBIAN_MIRROR, debootstrap chooses the mirror itself.
+mirror=(${DEBIAN_MIRROR:+"$DEBIAN_MIRROR"})
 if ! command -v debootstrap >/dev/null; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
@@ -39,7 +42,7 @@ mount_in_root() {  # TYPE-OR---bind SOURCE TARGET
 started=$SECONDS
 rm -rf "$logs" && mkdir -p "$logs"
 echo "== fresh machine: Debian 12 minbase in $root"
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
+debootstrap --variant=minbase bookworm "$root" "${mirror[@]}" >"$logs/debootstrap.log" 2>&1 ||
   { tail -n 20 "$logs/debootstrap.log"; exit 1; }
 # A root of its own, as on a real machine: the tests' private mounts need "/" to be a mount point.
 mount --bind "$root" "$root"

@@ -146,7 +146,7 @@ def main():
 
     w("## The commands of a render loop")
     w("")
-    w("*plugin* calls the registration's handler on a lean call context (`refhost::FastCall`, parameters set once);")
+    w("*plugin* calls the registration's handler on a lean call context (`refhost::LeanCall`, parameters set once);")
     w("*host* makes the same host calls the command makes, in the same order, and the GL call fed from their")
     w("answers, with no plugin code (bench/host_floor.cpp); *direct* is the GL call alone. *added* = plugin − host:")
     w(f"what the plugin adds to the host's own cost. Target: at most {HOT_NS_OVER_HOST:.0f} ns added and no heap block,")

@@ -4,7 +4,9 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export WINEPREFIX="${KESTRANO_WINEPREFIX:-$here/../build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No debugger for a program that crashes: Wine would start one and wait for it, and the run would hang until
+# ctest's timeout. Without it the program ends at once with Wine's one-line report of the fault.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export MESA_SHADER_CACHE_DISABLE=true
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"

@@ -17,11 +17,6 @@
 
 namespace kestrano {
 
-template <typename... Function>
-bool present(Function... entryPoints) {
-    return (... && (entryPoints != nullptr));
-}
-
 template <typename T>
 T valueParam(CallContext* call, int32_t index) {
     if constexpr (std::is_same_v<T, GLfloat>)
@@ -31,91 +26,100 @@ T valueParam(CallContext* call, int32_t index) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Setters ("glUniform3f", "glVertexAttrib2f", "glUniform4i", ...): the values from the last parameter to
-// the first, then the location or attribute index before them; GL receives them in their declared order.
+// Setters ("glUniform3f", "glVertexAttrib2f", "glUniform4i", ...): (target, v0, ..., vN), the target a
+// location or an attribute index. The values are read from the last parameter to the first, then the
+// target; GL receives them in their declared order.
 
 template <typename Target, typename Value>
 void setValues(CallContext* call, void(KESTRANO_GLAPI* function)(Target, Value)) {
-    if (function == nullptr) return;
-    const Value v0 = valueParam<Value>(call, 1);
-    function(intParam(call, 2), v0);
+    constexpr int32_t kTarget = 2, kV0 = 1;
+    if (!present(function)) return;
+    const Value v0 = valueParam<Value>(call, kV0);
+    function(intParam(call, kTarget), v0);
 }
 
 template <typename Target, typename Value>
 void setValues(CallContext* call, void(KESTRANO_GLAPI* function)(Target, Value, Value)) {
-    if (function == nullptr) return;
-    const Value v1 = valueParam<Value>(call, 1);
-    const Value v0 = valueParam<Value>(call, 2);
-    function(intParam(call, 3), v0, v1);
+    constexpr int32_t kTarget = 3, kV0 = 2, kV1 = 1;
+    if (!present(function)) return;
+    const Value v1 = valueParam<Value>(call, kV1);
+    const Value v0 = valueParam<Value>(call, kV0);
+    function(intParam(call, kTarget), v0, v1);
 }
 
 template <typename Target, typename Value>
 void setValues(CallContext* call, void(KESTRANO_GLAPI* function)(Target, Value, Value, Value)) {
-    if (function == nullptr) return;
-    const Value v2 = valueParam<Value>(call, 1);
-    const Value v1 = valueParam<Value>(call, 2);
-    const Value v0 = valueParam<Value>(call, 3);
-    function(intParam(call, 4), v0, v1, v2);
+    constexpr int32_t kTarget = 4, kV0 = 3, kV1 = 2, kV2 = 1;
+    if (!present(function)) return;
+    const Value v2 = valueParam<Value>(call, kV2);
+    const Value v1 = valueParam<Value>(call, kV1);
+    const Value v0 = valueParam<Value>(call, kV0);
+    function(intParam(call, kTarget), v0, v1, v2);
 }
 
 template <typename Target, typename Value>
 void setValues(CallContext* call, void(KESTRANO_GLAPI* function)(Target, Value, Value, Value, Value)) {
-    if (function == nullptr) return;
-    const Value v3 = valueParam<Value>(call, 1);
-    const Value v2 = valueParam<Value>(call, 2);
-    const Value v1 = valueParam<Value>(call, 3);
-    const Value v0 = valueParam<Value>(call, 4);
-    function(intParam(call, 5), v0, v1, v2, v3);
+    constexpr int32_t kTarget = 5, kV0 = 4, kV1 = 3, kV2 = 2, kV3 = 1;
+    if (!present(function)) return;
+    const Value v3 = valueParam<Value>(call, kV3);
+    const Value v2 = valueParam<Value>(call, kV2);
+    const Value v1 = valueParam<Value>(call, kV1);
+    const Value v0 = valueParam<Value>(call, kV0);
+    function(intParam(call, kTarget), v0, v1, v2, v3);
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Getters ("glGetShaderiv", "glGetUniformfv", "glGetVertexAttribiv", ...): an object or index and what to
-// ask of it, then the caller's variable or array. GL's second argument is read first (index 2), then its
-// first (index 3). GL writes into a zeroed block with room for all it may write; the caller receives what
-// its variable or array holds.
+// Getters ("glGetShaderiv", "glGetUniformfv", "glGetVertexAttribiv", ...): (object, query, params), an
+// object or attribute index, what to ask of it (a pname or a location), then the caller's variable or array.
+// The query is read first, then the object. GL writes into a zeroed block with room for all it may write;
+// the caller receives what its variable or array holds.
+
+struct Getter {
+    static constexpr int32_t kObject = 3, kQuery = 2, kParams = 1;
+};
 
 template <typename T, typename Function>
 void askGl(CallContext* call, Function function, T* values) {
-    const int32_t second = intParam(call, 2);
-    const int32_t first = intParam(call, 3);
-    function(first, second, values);
+    const int32_t query = intParam(call, Getter::kQuery);
+    const int32_t object = intParam(call, Getter::kObject);
+    function(object, query, values);
 }
 
 // GL writes up to Room values; the caller's by-reference variable receives the first.
 template <int Room, typename T, typename Function>
 void getIntoVariable(CallContext* call, Function function) {
-    if (function == nullptr) return;
+    if (!present(function)) return;
     T values[Room] = {};
     askGl(call, function, values);
-    writeVariable(call, 1, &values[0]);
+    writeVariable(call, Getter::kParams, &values[0]);
 }
 
 // The caller's one-dimensional array receives as many values as it holds, at most `limit`; GL writes into
 // room for at least Room values.
 template <int Room, typename T, typename Function>
 void getIntoArray(CallContext* call, Function function, int32_t limit) {
-    if (function == nullptr) return;
-    const int32_t size = arraySize(call, 1, 0);
+    if (!present(function)) return;
+    const int32_t size = arraySize(call, Getter::kParams, 0);
     const int32_t count = size < limit ? size : limit;
     Scratch<T, Room> values(count, Contents::Zeros);
     if (values.data() == nullptr) return;
     askGl(call, function, values.data());
-    if (count > 0) writeArray(call, 1, values.data(), count);
+    if (count > 0) writeArray(call, Getter::kParams, values.data(), count);
 }
 
 // The caller's two-dimensional array receives all its d0 x d1 elements. An array of more elements than a
 // 32-bit count says holds that many: no block could take them anyway.
 template <int Room, typename T, typename Function>
 void getIntoArray2D(CallContext* call, Function function) {
-    if (function == nullptr) return;
-    const int32_t d0 = arraySize(call, 1, 0);
-    const int32_t d1 = arraySize(call, 1, 1);
+    if (!present(function)) return;
+    const int32_t d0 = arraySize(call, Getter::kParams, 0);
+    const int32_t d1 = arraySize(call, Getter::kParams, 1);
     int32_t elements = 0;
     if (__builtin_mul_overflow(d0, d1, &elements)) elements = INT32_MAX;
     Scratch<T, Room> values(elements, Contents::Zeros);
     if (values.data() == nullptr) return;
     askGl(call, function, values.data());
-    if (d0 > 0 && d1 > 0) writeArray(call, 1, values.data(), d0, d1);
+    if (d0 > 0 && d1 > 0) writeArray(call, Getter::kParams, values.data(), d0, d1);
 }
 
 // GL answers some shader and program parameters with more than one integer: a query gets room for them all.
@@ -131,26 +135,31 @@ GLint objectParam(Query query, GLuint object, GLenum name) {
 // ---------------------------------------------------------------------------------------------------------
 // Names, locations, texts
 
-// "glDeleteShader", "glLinkProgram", "glEnableVertexAttribArray", ...: one name or index, nothing back.
+// "glDeleteShader", "glLinkProgram", "glEnableVertexAttribArray", ...: (name), a name or an index, nothing
+// back.
 template <typename Function>
 void passName(CallContext* call, Function function) {
-    if (function == nullptr) return;
-    function(intParam(call, 1));
+    constexpr int32_t kName = 1;
+    if (!present(function)) return;
+    function(intParam(call, kName));
 }
 
-// "glIsShader", "glIsProgram": GL's boolean as 1 or 0.
+// "glIsShader", "glIsProgram": (name), GL's boolean as 1 or 0.
 template <typename Function>
 void testName(CallContext* call, Function function) {
-    if (function == nullptr) return;
-    setBoolResult(call, function(intParam(call, 1)));
+    constexpr int32_t kName = 1;
+    if (!present(function)) return;
+    setBoolResult(call, function(intParam(call, kName)));
 }
 
-// "glGetUniformLocation", "glGetAttribLocation": GL's answer unchanged, -1 for a name it does not know.
+// "glGetUniformLocation", "glGetAttribLocation": (program, name), GL's answer unchanged, -1 for a name it
+// does not know.
 template <typename Function>
 void findLocation(CallContext* call, Function function) {
-    if (function == nullptr) return;
-    const char* name = stringParam(call, 1);
-    const int32_t program = intParam(call, 2);
+    constexpr int32_t kProgram = 2, kName = 1;
+    if (!present(function)) return;
+    const char* name = stringParam(call, kName);
+    const int32_t program = intParam(call, kProgram);
     setIntResult(call, function(program, name));
 }
 
@@ -179,13 +188,15 @@ inline int32_t writtenNameLength(const char* name, GLsizei reported, int32_t roo
     return end != nullptr ? static_cast<int32_t>(static_cast<const char*>(end) - name) : limit;
 }
 
-// "glGetActiveUniform", "glGetActiveAttrib": program, index and bufSize in; length, size, type and name out.
+// "glGetActiveUniform", "glGetActiveAttrib": (program, index, bufSize, length, size, type, name), the first
+// three in, the others out.
 template <typename Function>
 void getActiveVariable(CallContext* call, Function function) {
-    if (function == nullptr) return;
-    const int32_t program = intParam(call, 7);
-    const int32_t index = intParam(call, 6);
-    const int32_t bufSize = intParam(call, 5);
+    constexpr int32_t kProgram = 7, kIndex = 6, kBufSize = 5, kLength = 4, kSize = 3, kType = 2, kName = 1;
+    if (!present(function)) return;
+    const int32_t program = intParam(call, kProgram);
+    const int32_t index = intParam(call, kIndex);
+    const int32_t bufSize = intParam(call, kBufSize);
     const int32_t room = bufSize <= 0 ? 0 : bufSize < kNameRoom ? bufSize : kNameRoom;
     // A driver may look at the first byte even when there is no room at all: it is cleared whatever the room.
     char name[kNameRoom];
@@ -195,10 +206,10 @@ void getActiveVariable(CallContext* call, Function function) {
     GLenum type = 0;
     function(program, index, room, &length, &size, &type, name);
     length = writtenNameLength(name, length, room);
-    writeVariable(call, 4, &length);
-    writeVariable(call, 3, &size);
-    writeVariable(call, 2, reinterpret_cast<const GLint*>(&type));
-    writeText(call, 1, name, length);
+    writeVariable(call, kLength, &length);
+    writeVariable(call, kSize, &size);
+    writeVariable(call, kType, reinterpret_cast<const GLint*>(&type));
+    writeText(call, kName, name, length);
 }
 
 }  // namespace kestrano

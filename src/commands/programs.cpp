@@ -11,12 +11,13 @@ namespace {
 // Programs seldom hold more than a handful of shaders; more than this come from the heap.
 constexpr int kAttachedShadersOnStack = 16;
 
-// Attach and detach read the shader (the last parameter) before the program.
+// Attach and detach, (program, shader): the shader is read before the program.
 template <typename Function>
 void pairProgramAndShader(CallContext* call, Function function) {
-    if (function == nullptr) return;
-    const int32_t shader = intParam(call, 1);
-    function(intParam(call, 2), shader);
+    constexpr int32_t kProgram = 2, kShader = 1;
+    if (!present(function)) return;
+    const int32_t shader = intParam(call, kShader);
+    function(intParam(call, kProgram), shader);
 }
 
 }  // namespace
@@ -46,8 +47,9 @@ void KESTRANO_CALL attachShader(CallContext* call) {
 // result. A name that is not a program yields 0 and records no GL error. When no memory serves the names,
 // nothing happens at all.
 void KESTRANO_CALL getAttachedShaders(CallContext* call) {
+    constexpr int32_t kProgram = 2, kShaders = 1;
     if (!present(gl.glIsProgram, gl.glGetProgramiv, gl.glGetAttachedShaders)) return;
-    const auto program = static_cast<GLuint>(intParam(call, 2));
+    const auto program = static_cast<GLuint>(intParam(call, kProgram));
     if (gl.glIsProgram(program) == 0) return setIntResult(call, 0);
     const GLsizei capacity = objectParam(gl.glGetProgramiv, program, GL_ATTACHED_SHADERS);
     if (capacity <= 0) return setIntResult(call, 0);
@@ -56,8 +58,8 @@ void KESTRANO_CALL getAttachedShaders(CallContext* call) {
     // Like every value GL writes, the count starts as zero: a GL that lists nothing hands nothing back.
     GLsizei count = 0;
     gl.glGetAttachedShaders(program, capacity, &count, names.data());
-    const int32_t written = std::min({count, capacity, arraySize(call, 1, 0)});
-    if (written > 0) writeArray(call, 1, reinterpret_cast<const GLint*>(names.data()), written);
+    const int32_t written = std::min({count, capacity, arraySize(call, kShaders, 0)});
+    if (written > 0) writeArray(call, kShaders, reinterpret_cast<const GLint*>(names.data()), written);
     setIntResult(call, count);
 }
 
@@ -79,8 +81,9 @@ void KESTRANO_CALL getProgramiv(CallContext* call) {
 
 // Unlike the shader's log, no test of the name comes first: a name that is not a program records GL's error.
 void KESTRANO_CALL getProgramInfoLog(CallContext* call) {
+    constexpr int32_t kProgram = 1;
     if (!present(gl.glGetProgramiv, gl.glGetProgramInfoLog)) return;
-    const auto program = static_cast<GLuint>(intParam(call, 1));
+    const auto program = static_cast<GLuint>(intParam(call, kProgram));
     setTextResult(call, program, gl.glGetProgramiv, GL_INFO_LOG_LENGTH, gl.glGetProgramInfoLog);
 }
 

@@ -11,11 +11,12 @@ void createShaderOfType(CallContext* call, GLenum type) {
     setIntResult(call, static_cast<int32_t>(gl.glCreateShader(type)));
 }
 
-// A name that is not a shader gets no result and records no GL error.
+// (shader): a name that is not a shader gets no result and records no GL error.
 template <typename Fetch>
 void setShaderTextResult(CallContext* call, GLenum lengthName, Fetch fetch) {
+    constexpr int32_t kShader = 1;
     if (!present(gl.glIsShader, gl.glGetShaderiv, fetch)) return;
-    const auto shader = static_cast<GLuint>(intParam(call, 1));
+    const auto shader = static_cast<GLuint>(intParam(call, kShader));
     if (gl.glIsShader(shader) == 0) return;
     setTextResult(call, shader, gl.glGetShaderiv, lengthName, fetch);
 }
@@ -32,8 +33,9 @@ void KESTRANO_CALL createFragmentShader(CallContext* call) {
 
 // Whatever the program passes reaches GL, which answers 0 for a value that is no shader type.
 void KESTRANO_CALL createShader(CallContext* call) {
+    constexpr int32_t kType = 1;
     if (!present(gl.glCreateShader)) return;
-    createShaderOfType(call, static_cast<GLenum>(intParam(call, 1)));
+    createShaderOfType(call, static_cast<GLenum>(intParam(call, kType)));
 }
 
 void KESTRANO_CALL deleteShader(CallContext* call) {

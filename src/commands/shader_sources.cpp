@@ -12,65 +12,53 @@ void giveSource(GLuint shader, const char* text) {
     gl.glShaderSource(shader, 1, &text, nullptr);
 }
 
-// What reading a shader file gave: its whole content and a zero byte in a heap block of `length` + 1 bytes;
-// or no text, for a file that cannot be opened, is empty or does not fit a 32-bit length; or no memory for
-// the block or the name's copy. The file is always closed.
-struct FileText {
-    char* text = nullptr;
-    int32_t length = 0;
-    bool noMemory = false;
-};
-
-FileText readWholeFile(const char* name) {
-    FileText read;
+// The file's whole content and a zero byte, in a heap block of `*length` + 1 bytes; null for a file that
+// cannot be opened, is empty or does not fit a 32-bit length, and when no memory serves the block or the copy
+// of the name. The file is always closed.
+char* readWholeFile(const char* name, int32_t* length) {
     char* path = platform::withPlatformSeparators(name);
-    if (path == nullptr) {
-        read.noMemory = true;
-        return read;
-    }
+    if (path == nullptr) return nullptr;
     int64_t size = 0;
     std::FILE* file = platform::openRegularFile(path, &size);
     std::free(path);
-    if (file == nullptr || size < 1 || size > INT32_MAX) {
-        if (file != nullptr) std::fclose(file);
-        return read;
-    }
-    read.text = static_cast<char*>(std::calloc(static_cast<std::size_t>(size) + 1, 1));
-    read.noMemory = read.text == nullptr;
-    if (read.text != nullptr) {
+    if (file == nullptr) return nullptr;
+    char* text = nullptr;
+    if (size >= 1 && size <= INT32_MAX) text = static_cast<char*>(std::calloc(static_cast<std::size_t>(size) + 1, 1));
+    if (text != nullptr) {
         // Whatever a short read leaves stays zero.
-        (void)std::fread(read.text, 1, static_cast<std::size_t>(size), file);
-        read.length = static_cast<int32_t>(size);
+        (void)std::fread(text, 1, static_cast<std::size_t>(size), file);
+        *length = static_cast<int32_t>(size);
     }
     std::fclose(file);
-    return read;
+    return text;
 }
 
 }  // namespace
 
 void KESTRANO_CALL shaderSource(CallContext* call) {
+    constexpr int32_t kShader = 2, kSource = 1;
     if (!present(gl.glShaderSource)) return;
-    const char* source = stringParam(call, 1);
-    giveSource(static_cast<GLuint>(intParam(call, 2)), source);
+    const char* source = stringParam(call, kSource);
+    giveSource(static_cast<GLuint>(intParam(call, kShader)), source);
 }
 
 void KESTRANO_CALL setShaderPath(CallContext* call) {
-    platform::changeDirectory(stringParam(call, 1));
+    constexpr int32_t kPath = 1;
+    platform::changeDirectory(stringParam(call, kPath));
 }
 
-// The result is the file's size on disk, whatever GL makes of the text; 0 when there is no text to give. When
-// no memory serves the text, nothing happens at all, as in every command.
+// The result is the file's size on disk, whatever GL makes of the text; 0 whenever there is no text to give,
+// for want of a readable file or of memory, so that a host program that tests for 0 sees every failure.
 void KESTRANO_CALL loadShaderSource(CallContext* call) {
+    constexpr int32_t kShader = 2, kFilename = 1;
     if (!present(gl.glShaderSource)) return;
-    const FileText file = readWholeFile(stringParam(call, 1));
-    if (file.text == nullptr) {
-        if (!file.noMemory) setIntResult(call, 0);
-        return;
-    }
-    normaliseSource(file.text);
-    giveSource(static_cast<GLuint>(intParam(call, 2)), file.text);
-    std::free(file.text);
-    setIntResult(call, file.length);
+    int32_t length = 0;
+    char* text = readWholeFile(stringParam(call, kFilename), &length);
+    if (text == nullptr) return setIntResult(call, 0);
+    normaliseSource(text);
+    giveSource(static_cast<GLuint>(intParam(call, kShader)), text);
+    std::free(text);
+    setIntResult(call, length);
 }
 
 }  // namespace kestrano

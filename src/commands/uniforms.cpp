@@ -11,11 +11,17 @@ constexpr int kMatrixFloats = 16;
 // Render loops mostly set one matrix at a time: a few come from the stack, more from the heap.
 constexpr int kMatricesOnStack = 4;
 
+// glUniformMatrix4fv(location, count, transpose, value).
+struct Matrices {
+    static constexpr int32_t kLocation = 4, kCount = 3, kTranspose = 2, kValue = 1;
+};
+
 // The whole matrices the caller's `value` array holds, up to `count`. An array of more floats than a 32-bit
 // count says holds that many: no block could take so many matrices anyway.
 int32_t matricesHeld(CallContext* call, int32_t count) {
     int32_t floats = 0;
-    if (__builtin_mul_overflow(arraySize(call, 1, 0), arraySize(call, 1, 1), &floats)) floats = INT32_MAX;
+    if (__builtin_mul_overflow(arraySize(call, Matrices::kValue, 0), arraySize(call, Matrices::kValue, 1), &floats))
+        floats = INT32_MAX;
     const int32_t held = floats / kMatrixFloats;
     return held < count ? held : count;
 }
@@ -90,14 +96,14 @@ void KESTRANO_CALL uniform4i(CallContext* call) {
 // below 1 nothing more is read and GL is not called.
 void KESTRANO_CALL uniformMatrix4fv(CallContext* call) {
     if (!present(gl.glUniformMatrix4fv)) return;
-    int32_t count = intParam(call, 3);
+    int32_t count = intParam(call, Matrices::kCount);
     if (count < 1 || (count = matricesHeld(call, count)) < 1) return;
     // count is at most the floats held / 16: count * 16 fits.
     Scratch<GLfloat, kMatricesOnStack * kMatrixFloats> values(count * kMatrixFloats, Contents::FilledByHost);
     if (values.data() == nullptr) return;
-    readArray(call, 1, values.data(), count * 4, 4);
-    const auto transpose = static_cast<GLboolean>(intParam(call, 2) & 0xFF);
-    gl.glUniformMatrix4fv(intParam(call, 4), count, transpose, values.data());
+    readArray(call, Matrices::kValue, values.data(), count * 4, 4);
+    const auto transpose = static_cast<GLboolean>(intParam(call, Matrices::kTranspose) & 0xFF);
+    gl.glUniformMatrix4fv(intParam(call, Matrices::kLocation), count, transpose, values.data());
 }
 
 }  // namespace kestrano

@@ -36,10 +36,11 @@ void KESTRANO_CALL getVertexAttribfvArray(CallContext* call) {
 }
 
 void KESTRANO_CALL bindAttribLocation(CallContext* call) {
+    constexpr int32_t kProgram = 3, kIndex = 2, kName = 1;
     if (!present(gl.glBindAttribLocation)) return;
-    const char* name = stringParam(call, 1);
-    const int32_t index = intParam(call, 2);
-    gl.glBindAttribLocation(intParam(call, 3), index, name);
+    const char* name = stringParam(call, kName);
+    const int32_t index = intParam(call, kIndex);
+    gl.glBindAttribLocation(intParam(call, kProgram), index, name);
 }
 
 void KESTRANO_CALL disableVertexAttribArray(CallContext* call) {
@@ -69,18 +70,20 @@ void KESTRANO_CALL vertexAttrib4f(CallContext* call) {
 // Components the caller's array lacks keep GL's defaults 0, 0, 0, 1, as the shorter setters leave them; an
 // empty array sets nothing.
 void KESTRANO_CALL vertexAttrib4fv(CallContext* call) {
+    constexpr int32_t kIndex = 2, kV = 1;
     if (!present(gl.glVertexAttrib4fv)) return;
-    const int32_t size = arraySize(call, 1, 0);
+    const int32_t size = arraySize(call, kV, 0);
     if (size == 0) return;
     GLfloat values[kAttribRoom] = {0, 0, 0, 1};
-    readArray(call, 1, values, size < kAttribRoom ? size : kAttribRoom);
-    gl.glVertexAttrib4fv(intParam(call, 2), values);
+    readArray(call, kV, values, size < kAttribRoom ? size : kAttribRoom);
+    gl.glVertexAttrib4fv(intParam(call, kIndex), values);
 }
 
 // The extension is optional: without it the command does nothing, not even read its parameter.
 void KESTRANO_CALL swapInterval(CallContext* call) {
+    constexpr int32_t kInterval = 1;
     if (!present(gl.wglSwapIntervalEXT)) return;
-    gl.wglSwapIntervalEXT(intParam(call, 1));
+    gl.wglSwapIntervalEXT(intParam(call, kInterval));
 }
 
 }  // namespace kestrano

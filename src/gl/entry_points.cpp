@@ -28,7 +28,7 @@ bool prepareEntryPoints(GlResolver resolve) {
     gl.name = reinterpret_cast<ret(KESTRANO_GLAPI*) params>(discardDriverQuirks(resolve(#name)));
     KESTRANO_GL_ENTRY_POINTS(KESTRANO_GL_FETCH)
 #undef KESTRANO_GL_FETCH
-    if (gl.glCreateShader != nullptr) return true;
+    if (present(gl.glCreateShader)) return true;
     errorTextBytes = kFailureMessage;
     return false;
 }

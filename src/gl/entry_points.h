@@ -103,6 +103,13 @@ constexpr int kGlEntryPointCount = 0 KESTRANO_GL_ENTRY_POINTS(KESTRANO_GL_COUNT_
 // Null until the first Prepare; every field null where the context lacks the function.
 extern GlEntryPoints gl;
 
+// Whether the current context has every one of the entry points given: the one test of an entry point, so
+// that a command whose GL function is missing does nothing at all.
+template <typename... Function>
+bool present(Function... entryPoints) {
+    return (... && (entryPoints != nullptr));
+}
+
 // Answers the address of a named GL function for the current context, or null.
 using GlResolver = void* (*)(const char* name);
 

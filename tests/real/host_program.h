@@ -16,14 +16,9 @@
 
 namespace hostprogram {
 
-using callvalues::joined;
-using callvalues::kUntouched;
-using callvalues::kUntouchedFloat;
+using namespace callvalues;
 using refhost::Arg;
 using refhost::CallOutcome;
-
-constexpr int32_t kCompileStatus = 0x8B81;
-constexpr int32_t kLinkStatus = 0x8B82;
 
 // Calls the `overload`th registration of `name` on the shared host; any transfer past the caller's storage
 // fails the test.
@@ -109,7 +104,7 @@ protected:
     int32_t compiled(const std::string& command, const std::string& source) {
         const int32_t name = make(command);
         compile(name, source);
-        EXPECT_EQ(1, shaderiv(name, kCompileStatus)) << source;
+        EXPECT_EQ(1, shaderiv(name, GL_COMPILE_STATUS)) << source;
         return name;
     }
 
@@ -141,7 +136,7 @@ public:
         for (const auto& binding : attribLocations)
             call("glBindAttribLocation", {Arg::integer(id_), Arg::integer(binding.first), Arg::text(binding.second)});
         call("glLinkProgram", {Arg::integer(id_)});
-        if (hostprogram::programiv(id_, kLinkStatus) != 1) {
+        if (hostprogram::programiv(id_, GL_LINK_STATUS) != 1) {
             ok_ = false;
             log_ += "link: " + call("GetProgramInfoLog", {Arg::integer(id_)}).stringResult.value_or("") + "\n";
         }
@@ -173,7 +168,7 @@ private:
     int32_t compiled(const char* create, const std::string& source) {
         const int32_t shader = call(create, {}).intResult.value_or(0);
         compile(shader, source);
-        if (shaderiv(shader, kCompileStatus) != 1) {
+        if (shaderiv(shader, GL_COMPILE_STATUS) != 1) {
             ok_ = false;
             log_ += std::string(create) + ": " +
                     call("GetShaderInfoLog", {Arg::integer(shader)}).stringResult.value_or("") + "\n";

@@ -5,6 +5,13 @@
 // it), answer what the table says and leave the process running.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <cstdio>
+#else
+#include <sys/resource.h>
+#endif
+
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -20,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using namespace callvalues;
 using hostprogram::Arg;
 using hostprogram::call;
 using hostprogram::CallOutcome;
@@ -27,16 +35,7 @@ using hostprogram::Program;
 
 constexpr int32_t kInt32Max = 2147483647;
 constexpr int32_t kInt32Min = -2147483647 - 1;
-constexpr int32_t kFloatVec4 = 0x8B52;
-constexpr int32_t kCompileStatus = 0x8B81;
-constexpr int32_t kLinkStatus = 0x8B82;
-constexpr int32_t kAttribArraySize = 0x8623;
-constexpr int32_t kCurrentVertexAttrib = 0x8626;
 constexpr int32_t kNotAnObject = 123456;
-
-// Values no handler writes, so that an untouched variable or element is told apart from a written one.
-constexpr int32_t kUntouched = 0x5A5A5A5A;
-constexpr float kUntouchedFloat = -12345.5f;
 
 // One active attribute ("position", 8 characters) and one active uniform ("color", 5 characters).
 constexpr char kVertex[] = "#version 110\nattribute vec4 position;\nvoid main() { gl_Position = position; }\n";
@@ -76,7 +75,7 @@ protected:
     std::vector<float> currentAttrib() {
         std::vector<float> values(4, kUntouchedFloat);
         call("glGetVertexAttribfv", 2,
-             {Arg::integer(kAttrib), Arg::integer(kCurrentVertexAttrib), Arg::floatArray(values, {4})});
+             {Arg::integer(kAttrib), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::floatArray(values, {4})});
         return values;
     }
 
@@ -111,7 +110,7 @@ TEST_F(HostileInput, ActiveVariableBufSizeHugeZeroOrNegative) {
         EXPECT_EQ(c.length, length);
         EXPECT_EQ(c.name, name);
         EXPECT_EQ(1, size);
-        EXPECT_EQ(kFloatVec4, type);
+        EXPECT_EQ(GL_FLOAT_VEC4, type);
         EXPECT_EQ(0u, realgl::glError());
     }
 }
@@ -183,8 +182,9 @@ TEST_F(HostileInput, GettersIntoArraysOfNoElementAndOfOne) {
         const bool ints = command.compare(command.size() - 2, 2, "iv") == 0;
         const bool uniform = c.target == Uniform;
         const Arg first = Arg::integer(uniform ? program_->id() : kAttrib);
-        const Arg second =
-            Arg::integer(uniform ? color_ : command == "glGetVertexAttribiv" ? kAttribArraySize : kCurrentVertexAttrib);
+        const int32_t attribPname =
+            command == "glGetVertexAttribiv" ? GL_VERTEX_ATTRIB_ARRAY_SIZE : GL_CURRENT_VERTEX_ATTRIB;
+        const Arg second = Arg::integer(uniform ? color_ : attribPname);
         std::vector<float> got;
         if (ints) {
             std::vector<int32_t> values(elements, kUntouched);
@@ -289,10 +289,10 @@ TEST_F(HostileInput, NamesThatAreNoObjectOrTheWrongKind) {
 
     // Queries about no object hand back the zero the value started as; lists and locations their "none".
     int32_t status = kUntouched;
-    call("glGetShaderiv", {Arg::integer(kNotAnObject), Arg::integer(kCompileStatus), Arg::intVar(status)});
+    call("glGetShaderiv", {Arg::integer(kNotAnObject), Arg::integer(GL_COMPILE_STATUS), Arg::intVar(status)});
     EXPECT_EQ(0, status);
     status = kUntouched;
-    call("glGetProgramiv", {Arg::integer(shader), Arg::integer(kLinkStatus), Arg::intVar(status)});
+    call("glGetProgramiv", {Arg::integer(shader), Arg::integer(GL_LINK_STATUS), Arg::intVar(status)});
     EXPECT_EQ(0, status);
     for (const int32_t name : {kNotAnObject, shader, 0}) {
         std::vector<int32_t> list(4, kUntouched);
@@ -373,6 +373,56 @@ TEST_F(HostileFiles, LoadShaderSourceOfAFileLargerThan2GiB) {
     if (error || fs::file_size(name, error) != size) GTEST_SKIP() << "no sparse file of 2 GiB here: " << error.message();
     EXPECT_EQ(0, load(name));
     EXPECT_EQ(kEarlier, source());
+}
+
+// How many files the process may have open at once: the C runtime's streams on Windows (512 unless the program
+// raises it), and on Linux the system's limit, lowered while the test runs, so that a command that left one
+// file open a call would run out of them within a few hundred calls.
+class OpenFileLimit {
+public:
+#if defined(_WIN32)
+    OpenFileLimit() : limit_(_getmaxstdio()) {}
+#else
+    OpenFileLimit() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 256);
+        if (setrlimit(RLIMIT_NOFILE, &lowered) == 0) limit_ = static_cast<int>(lowered.rlim_cur);
+    }
+    ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+#endif
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+
+    int limit() const { return limit_; }
+
+private:
+    int limit_ = 0;
+#if !defined(_WIN32)
+    rlimit saved_{};
+#endif
+};
+
+// Every way to 0 closes what it opened: after more calls on a directory and on an empty file than the
+// process may have files open, a shader file is still read.
+TEST_F(HostileFiles, LoadShaderSourceOnADirectoryAndAnEmptyFileManyTimesLeavesNoFileOpen) {
+    fs::create_directories(files_.path() / "folder.vert");
+    const std::string folder = (files_.path() / "folder.vert").string();
+    const std::string empty = files_.write("empty.vert", "").string();
+    const std::string shader = "void main() {}\n";
+    const std::string file = files_.write("plain.vert", shader).string();
+    const OpenFileLimit open;
+    ASSERT_LT(0, open.limit());
+    ASSERT_EQ(15, load(file));
+    int nonZero = 0;
+    for (int i = 0; i < open.limit() + 16; ++i) {
+        nonZero += load(folder) != 0 ? 1 : 0;
+        nonZero += load(empty) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(0, nonZero);
+    call("ShaderSource", {Arg::integer(shader_), Arg::text(kEarlier)});
+    EXPECT_EQ(15, load(file));
+    EXPECT_EQ(shader, source());
 }
 
 // A path that cannot be entered leaves the current directory where it was.

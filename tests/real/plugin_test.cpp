@@ -63,7 +63,7 @@ TEST_F(PluginSpine, RegistrationIsTheSameEveryTime) {
     refhost::Registry again;
     kestrano::Plugin* plugin = realgl::host().plugin();
     EXPECT_EQ(1, plugin->ops->RegisterCommands(plugin, again.object()));
-    EXPECT_EQ(spine::describe(realgl::host().registry().events()), spine::describe(again.events()));
+    EXPECT_EQ(vocabulary::recordedEvents(realgl::host().registry()), vocabulary::recordedEvents(again));
 }
 
 // The host calls these positions on occasions of its own, with or without arguments; none of them may
@@ -71,7 +71,7 @@ TEST_F(PluginSpine, RegistrationIsTheSameEveryTime) {
 TEST_F(PluginSpine, IgnoredPositionsChangeNothing) {
     kestrano::Plugin* plugin = realgl::host().plugin();
     const std::vector<unsigned char> errorText = realgl::probeErrorText();
-    const std::vector<std::string> registration = spine::describe(realgl::host().registry().events());
+    const std::vector<std::string> registration = vocabulary::recordedEvents(realgl::host().registry());
     for (int position : spine::kIgnoredPositions) {
         for (bool withArguments : {false, true}) {
             SCOPED_TRACE("position " + std::to_string(position) + (withArguments ? " with" : " without") +
@@ -80,7 +80,7 @@ TEST_F(PluginSpine, IgnoredPositionsChangeNothing) {
             EXPECT_EQ(errorText, realgl::probeErrorText());
             refhost::Registry registry;
             EXPECT_EQ(1, plugin->ops->RegisterCommands(plugin, registry.object()));
-            EXPECT_EQ(registration, spine::describe(registry.events()));
+            EXPECT_EQ(registration, vocabulary::recordedEvents(registry));
             EXPECT_EQ(1, plugin->ops->Prepare(plugin));
         }
     }

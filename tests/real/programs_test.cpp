@@ -16,15 +16,6 @@ namespace {
 
 using namespace hostprogram;
 
-constexpr int32_t kValidateStatus = 0x8B83;
-constexpr int32_t kInfoLogLength = 0x8B84;
-constexpr int32_t kAttachedShaders = 0x8B85;
-constexpr realgl::GLenum kCurrentProgram = 0x8B8D;
-constexpr realgl::GLenum kNoError = 0;
-constexpr realgl::GLenum kInvalidEnum = 0x0500;
-constexpr realgl::GLenum kInvalidValue = 0x0501;
-constexpr realgl::GLenum kInvalidOperation = 0x0502;
-
 constexpr char kVertexSource[] = "#version 110\nvoid main(){ gl_Position = gl_Vertex; }\n";
 constexpr char kFragmentSource[] = "#version 110\nvoid main(){ gl_FragColor = vec4(0.25, 0.5, 1.0, 1.0); }\n";
 // Compiles, but a vertex stage without main cannot be linked.
@@ -65,17 +56,17 @@ protected:
 
 TEST_F(Programs, ShadersCompiledByThePluginLinkValidateAndRun) {
     const auto [vertex, fragment, name] = linkedFrom(kVertexSource, kFragmentSource);
-    EXPECT_EQ(kNoError, realgl::glError());
-    EXPECT_EQ(1, programiv(name, kLinkStatus));
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
+    EXPECT_EQ(1, programiv(name, GL_LINK_STATUS));
 
     call("glValidateProgram", {Arg::integer(name)});
-    EXPECT_EQ(1, programiv(name, kValidateStatus));
+    EXPECT_EQ(1, programiv(name, GL_VALIDATE_STATUS));
 
     call("glUseProgram", {Arg::integer(name)});
-    EXPECT_EQ(name, realgl::glInteger(kCurrentProgram));
+    EXPECT_EQ(name, realgl::glInteger(realgl::kCurrentProgram));
     call("glUseProgram", {Arg::integer(0)});
-    EXPECT_EQ(0, realgl::glInteger(kCurrentProgram));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(0, realgl::glInteger(realgl::kCurrentProgram));
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 TEST_F(Programs, GetAttachedShadersListsBothShadersAndLeavesTheRestOfTheArray) {
@@ -90,8 +81,8 @@ TEST_F(Programs, GetAttachedShadersListsBothShadersAndLeavesTheRestOfTheArray) {
     EXPECT_EQ(expected, listed);
     EXPECT_EQ(kUntouched, shaders[2]);
     EXPECT_EQ(kUntouched, shaders[3]);
-    EXPECT_EQ(2, programiv(name, kAttachedShaders));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(2, programiv(name, GL_ATTACHED_SHADERS));
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 TEST_F(Programs, GetAttachedShadersIntoAOneElementArrayWritesOneNameAndAnswersTheFullCount) {
@@ -101,7 +92,7 @@ TEST_F(Programs, GetAttachedShadersIntoAOneElementArrayWritesOneNameAndAnswersTh
     EXPECT_EQ(2, attached(name, 1, shaders));
     ASSERT_EQ(1u, shaders.size());
     EXPECT_TRUE(shaders[0] == vertex || shaders[0] == fragment) << shaders[0];
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 TEST_F(Programs, GetAttachedShadersOfAProgramWithNoneAttachedAnswersZero) {
@@ -109,7 +100,7 @@ TEST_F(Programs, GetAttachedShadersOfAProgramWithNoneAttachedAnswersZero) {
     std::vector<int32_t> shaders;
     EXPECT_EQ(0, attached(name, 3, shaders));
     EXPECT_EQ((std::vector<int32_t>{kUntouched, kUntouched, kUntouched}), shaders);
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 TEST_F(Programs, GetAttachedShadersOfANameThatIsNoProgramAnswersZeroAndRecordsNoError) {
@@ -118,7 +109,7 @@ TEST_F(Programs, GetAttachedShadersOfANameThatIsNoProgramAnswersZeroAndRecordsNo
         std::vector<int32_t> shaders;
         EXPECT_EQ(0, attached(name, 2, shaders)) << name;
         EXPECT_EQ((std::vector<int32_t>{kUntouched, kUntouched}), shaders) << name;
-        EXPECT_EQ(kNoError, realgl::glError()) << name;
+        EXPECT_EQ(realgl::kNoError, realgl::glError()) << name;
     }
 }
 
@@ -135,12 +126,12 @@ TEST_F(Programs, AttachAndDetachReadTheShaderFirstAndReachGlAsProgramThenShader)
         EXPECT_EQ((std::vector<std::string>{"GetIntParam(1)", "GetIntParam(2)"}), outcome.trace);
     }
     // GL refuses the names the other way round, so no error means program and shader arrived in place.
-    EXPECT_EQ(kNoError, realgl::glError());
-    EXPECT_EQ(2, programiv(name, kAttachedShaders));
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
+    EXPECT_EQ(2, programiv(name, GL_ATTACHED_SHADERS));
 
     const CallOutcome detached = call("glDetachShader", {Arg::integer(name), Arg::integer(vertex)});
     EXPECT_EQ((std::vector<std::string>{"GetIntParam(1)", "GetIntParam(2)"}), detached.trace);
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 
     std::vector<int32_t> shaders;
     EXPECT_EQ(1, attached(name, 2, shaders));
@@ -160,7 +151,7 @@ TEST_F(Programs, IsProgramKnowsOnlyLivePrograms) {
     call("glDeleteProgram", {Arg::integer(name)});
     programs_.clear();
     EXPECT_EQ(0, isProgram(name));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 TEST_F(Programs, CreateProgramMakesDistinctNames) {
@@ -174,9 +165,9 @@ TEST_F(Programs, CreateProgramMakesDistinctNames) {
 TEST_F(Programs, GetProgramivOfAnUnknownPnameHandsBackZero) {
     const int32_t name = program();
     EXPECT_EQ(0, programiv(name, 0x1234));
-    EXPECT_EQ(kInvalidEnum, realgl::glError());
-    EXPECT_EQ(0, programiv(name, kLinkStatus));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kInvalidEnum, realgl::glError());
+    EXPECT_EQ(0, programiv(name, GL_LINK_STATUS));
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -195,15 +186,15 @@ class FailedLink : public Programs, public ::testing::WithParamInterface<FailedL
 TEST_P(FailedLink, LeavesALogAsLongAsGlSays) {
     const FailedLinkCase& c = GetParam();
     const int32_t name = linkedFrom(c.vertexSource, c.fragmentSource).program;
-    ASSERT_EQ(0, programiv(name, kLinkStatus));
+    ASSERT_EQ(0, programiv(name, GL_LINK_STATUS));
 
-    const int32_t length = programiv(name, kInfoLogLength);
+    const int32_t length = programiv(name, GL_INFO_LOG_LENGTH);
     ASSERT_GT(length, 1);
     const CallOutcome outcome = call("GetProgramInfoLog", {Arg::integer(name)});
     ASSERT_TRUE(outcome.stringResult.has_value());
     // GL's length counts the terminating zero.
     EXPECT_EQ(static_cast<std::size_t>(length - 1), outcome.stringResult->size()) << *outcome.stringResult;
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,11 +209,11 @@ TEST_F(Programs, GetProgramInfoLogOfANameThatIsNoProgramHasNoResultAndRecordsGls
         int32_t name;
         realgl::GLenum error;
     };
-    for (const Case c : {Case{0, kInvalidValue}, Case{shader, kInvalidOperation}}) {
+    for (const Case c : {Case{0, realgl::kInvalidValue}, Case{shader, realgl::kInvalidOperation}}) {
         const CallOutcome outcome = call("GetProgramInfoLog", {Arg::integer(c.name)});
         EXPECT_FALSE(outcome.stringResult.has_value()) << c.name;
         EXPECT_EQ(c.error, realgl::glError()) << c.name;
-        EXPECT_EQ(kNoError, realgl::glError()) << c.name;
+        EXPECT_EQ(realgl::kNoError, realgl::glError()) << c.name;
     }
 }
 

@@ -30,6 +30,13 @@ const std::vector<unsigned char>& errorTextAfterFirstPrepare();
 // GetErrorText into a fresh buffer of kProbeBytes 0xFF bytes.
 std::vector<unsigned char> probeErrorText();
 
+// GL's error flags and the program in use, which the plugin has no command for.
+constexpr GLenum kNoError = 0;
+constexpr GLenum kInvalidEnum = 0x0500;
+constexpr GLenum kInvalidValue = 0x0501;
+constexpr GLenum kInvalidOperation = 0x0502;
+constexpr GLenum kCurrentProgram = 0x8B8D;
+
 // GL state the plugin has no command for, read from the current context.
 GLenum glError();                 // glGetError: the oldest error flag, cleared
 void clearGlErrors();             // every pending error flag, cleared

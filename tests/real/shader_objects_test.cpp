@@ -14,15 +14,6 @@ namespace {
 
 using namespace hostprogram;
 
-constexpr int32_t kVertexType = 35633;
-constexpr int32_t kFragmentType = 35632;
-constexpr int32_t kShaderType = 0x8B4F;
-constexpr int32_t kDeleteStatus = 0x8B80;
-constexpr int32_t kInfoLogLength = 0x8B84;
-constexpr int32_t kShaderSourceLength = 0x8B88;
-constexpr realgl::GLenum kNoError = 0;
-constexpr realgl::GLenum kInvalidEnum = 0x0500;
-
 constexpr char kVertexSource[] = "#version 110\nvoid main(){ gl_Position = gl_Vertex; }\n";
 constexpr char kFragmentSource[] = "#version 110\nvoid main(){ gl_FragColor = vec4(1.0, 0.5, 0.0, 1.0); }\n";
 constexpr char kBrokenSource[] = "#version 110\nvoid main(){ gl_Position = undeclared_thing; }\n";
@@ -40,10 +31,10 @@ struct CreateCase {
 
 TEST_F(ShaderObjects, EachCreateCommandMakesAShaderOfItsType) {
     const CreateCase cases[] = {
-        {"CreateVertexShader", {}, kVertexType},
-        {"CreateFragmentShader", {}, kFragmentType},
-        {"glCreateShader", {0x8B31}, kVertexType},
-        {"glCreateShader", {0x8B30}, kFragmentType},
+        {"CreateVertexShader", {}, GL_VERTEX_SHADER},
+        {"CreateFragmentShader", {}, GL_FRAGMENT_SHADER},
+        {"glCreateShader", {GL_VERTEX_SHADER}, GL_VERTEX_SHADER},
+        {"glCreateShader", {GL_FRAGMENT_SHADER}, GL_FRAGMENT_SHADER},
     };
     std::vector<int32_t> names;
     for (const CreateCase& c : cases) {
@@ -52,8 +43,8 @@ TEST_F(ShaderObjects, EachCreateCommandMakesAShaderOfItsType) {
         const int32_t shader = make(c.command, std::move(args));
         EXPECT_NE(0, shader) << c.command;
         EXPECT_EQ(1, isShader(shader)) << c.command;
-        EXPECT_EQ(c.type, shaderiv(shader, kShaderType)) << c.command;
-        EXPECT_EQ(kNoError, realgl::glError()) << c.command;
+        EXPECT_EQ(c.type, shaderiv(shader, GL_SHADER_TYPE)) << c.command;
+        EXPECT_EQ(realgl::kNoError, realgl::glError()) << c.command;
         for (const int32_t earlier : names) EXPECT_NE(earlier, shader) << c.command;
         names.push_back(shader);
     }
@@ -63,7 +54,7 @@ TEST_F(ShaderObjects, CreateShaderPassesATypeGlRejectsUnchanged) {
     const CallOutcome outcome = call("glCreateShader", {Arg::integer(0)});
     ASSERT_TRUE(outcome.intResult.has_value());
     EXPECT_EQ(0, *outcome.intResult);
-    EXPECT_EQ(kInvalidEnum, realgl::glError());
+    EXPECT_EQ(realgl::kInvalidEnum, realgl::glError());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -83,7 +74,7 @@ TEST_F(ShaderObjects, IsShaderKnowsOnlyLiveShaders) {
     call("glDeleteShader", {Arg::integer(shader)});
     shaders_.clear();
     EXPECT_EQ(0, isShader(shader));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 struct StatusCase {
@@ -102,10 +93,10 @@ TEST_F(ShaderObjects, CompileStatusTellsACompiledShaderFromABrokenOne) {
     };
     for (const StatusCase& c : cases) {
         const int32_t shader = make(c.command);
-        EXPECT_EQ(0, shaderiv(shader, kCompileStatus)) << c.label << ": not compiled yet";
+        EXPECT_EQ(0, shaderiv(shader, GL_COMPILE_STATUS)) << c.label << ": not compiled yet";
         compile(shader, c.source);
-        EXPECT_EQ(c.status, shaderiv(shader, kCompileStatus)) << c.label;
-        EXPECT_EQ(kNoError, realgl::glError()) << c.label;
+        EXPECT_EQ(c.status, shaderiv(shader, GL_COMPILE_STATUS)) << c.label;
+        EXPECT_EQ(realgl::kNoError, realgl::glError()) << c.label;
     }
 }
 
@@ -113,9 +104,9 @@ TEST_F(ShaderObjects, GetShaderivAnswersZeroForAPnameGlDoesNotKnow) {
     const int32_t shader = make("CreateFragmentShader");
     compile(shader, kFragmentSource);
     EXPECT_EQ(0, shaderiv(shader, 0x1234));
-    EXPECT_EQ(kInvalidEnum, realgl::glError());
-    EXPECT_EQ(0, shaderiv(shader, kDeleteStatus));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kInvalidEnum, realgl::glError());
+    EXPECT_EQ(0, shaderiv(shader, GL_DELETE_STATUS));
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -131,21 +122,21 @@ TEST_F(ShaderObjects, GetShaderSourceHandsBackExactlyTheSourceGlHolds) {
     for (const std::string& source : sources) {
         const int32_t shader = make("CreateVertexShader");
         call("ShaderSource", {Arg::integer(shader), Arg::text(source)});
-        EXPECT_EQ(static_cast<int32_t>(source.size()) + 1, shaderiv(shader, kShaderSourceLength));
+        EXPECT_EQ(static_cast<int32_t>(source.size()) + 1, shaderiv(shader, GL_SHADER_SOURCE_LENGTH));
 
         const CallOutcome outcome = call("GetShaderSource", {Arg::integer(shader)});
         ASSERT_TRUE(outcome.stringResult.has_value()) << source;
         EXPECT_EQ(source, *outcome.stringResult);
         EXPECT_FALSE(outcome.intResult.has_value());
     }
-    EXPECT_EQ(18, shaderiv(shaders_.front(), kShaderSourceLength));
+    EXPECT_EQ(18, shaderiv(shaders_.front(), GL_SHADER_SOURCE_LENGTH));
 }
 
 TEST_F(ShaderObjects, GetShaderSourceOfAShaderWithoutSourceHasNoResult) {
     const int32_t shader = make("CreateVertexShader");
     const CallOutcome outcome = call("GetShaderSource", {Arg::integer(shader)});
     EXPECT_FALSE(outcome.stringResult.has_value());
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -154,14 +145,14 @@ TEST_F(ShaderObjects, GetShaderSourceOfAShaderWithoutSourceHasNoResult) {
 TEST_F(ShaderObjects, GetShaderInfoLogOfAFailedCompileHandsBackTheWholeLog) {
     const int32_t shader = make("CreateVertexShader");
     compile(shader, kBrokenSource);
-    ASSERT_EQ(0, shaderiv(shader, kCompileStatus));
+    ASSERT_EQ(0, shaderiv(shader, GL_COMPILE_STATUS));
 
     const CallOutcome outcome = call("GetShaderInfoLog", {Arg::integer(shader)});
     ASSERT_TRUE(outcome.stringResult.has_value());
     EXPECT_FALSE(outcome.stringResult->empty());
-    EXPECT_EQ(shaderiv(shader, kInfoLogLength), static_cast<int32_t>(outcome.stringResult->size()) + 1);
+    EXPECT_EQ(shaderiv(shader, GL_INFO_LOG_LENGTH), static_cast<int32_t>(outcome.stringResult->size()) + 1);
     EXPECT_NE(std::string::npos, outcome.stringResult->find("undeclared_thing")) << *outcome.stringResult;
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 // A name that is no shader must not reach the GL functions that would record an error for it.
@@ -176,7 +167,7 @@ TEST_F(ShaderObjects, TextCommandsOnANameThatIsNoShaderHaveNoResultAndLeaveNoGlE
         for (const int32_t name : {0, *program.intResult, deleted, 0x7FFF0000}) {
             const CallOutcome outcome = call(command, {Arg::integer(name)});
             EXPECT_FALSE(outcome.stringResult.has_value()) << command << " " << name;
-            EXPECT_EQ(kNoError, realgl::glError()) << command << " " << name;
+            EXPECT_EQ(realgl::kNoError, realgl::glError()) << command << " " << name;
         }
     }
     call("glDeleteProgram", {Arg::integer(*program.intResult)});

@@ -20,8 +20,6 @@ using namespace hostprogram;
 using scratch::CurrentDirectoryGuard;
 using scratch::ScratchDirectory;
 
-constexpr realgl::GLenum kNoError = 0;
-
 // A source the tests put in place first, so that a command that must not reach GL visibly leaves it.
 constexpr char kEarlierSource[] = "// earlier source\n";
 
@@ -58,7 +56,7 @@ protected:
 
     int32_t compileStatus(int32_t shader) {
         call("glCompileShader", {Arg::integer(shader)});
-        return shaderiv(shader, kCompileStatus);
+        return shaderiv(shader, GL_COMPILE_STATUS);
     }
 
     std::string inDirectory(const char* name) const { return (files_.path() / name).string(); }
@@ -75,7 +73,7 @@ TEST_F(ShaderSources, ShaderSourceGivesGlTheTextThatThenCompiles) {
     EXPECT_FALSE(outcome.intResult.has_value());
     EXPECT_EQ(kVertexLf, sourceOf(shader));
     EXPECT_EQ(1, compileStatus(shader));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 TEST_F(ShaderSources, ShaderSourceWithAnEmptyTextReplacesTheEarlierSource) {
@@ -84,7 +82,7 @@ TEST_F(ShaderSources, ShaderSourceWithAnEmptyTextReplacesTheEarlierSource) {
     // GL may report an empty source as no text at all (no result) or as an empty one.
     const CallOutcome outcome = call("GetShaderSource", {Arg::integer(shader)});
     EXPECT_EQ("", outcome.stringResult.value_or(""));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -118,7 +116,7 @@ TEST_F(ShaderSources, LoadShaderSourceGivesGlTheFileWithLfLineBreaksAndItCompile
         EXPECT_EQ(std::string::npos, source.find('\r')) << c.label;
         EXPECT_EQ(0u, source.rfind("#version", 0)) << c.label;
         EXPECT_EQ(1, compileStatus(shader)) << c.label;
-        EXPECT_EQ(kNoError, realgl::glError()) << c.label;
+        EXPECT_EQ(realgl::kNoError, realgl::glError()) << c.label;
     }
 }
 
@@ -152,7 +150,7 @@ TEST_F(ShaderSources, LoadShaderSourceAnswersZeroAndLeavesTheSourceForWhatIsNoRe
         const int32_t shader = make();
         EXPECT_EQ(0, load(shader, c.name)) << c.label;
         EXPECT_EQ(kEarlierSource, sourceOf(shader)) << c.label;
-        EXPECT_EQ(kNoError, realgl::glError()) << c.label;
+        EXPECT_EQ(realgl::kNoError, realgl::glError()) << c.label;
     }
 }
 

@@ -14,10 +14,6 @@ namespace {
 
 using namespace hostprogram;
 
-constexpr int32_t kFloatVec4 = 0x8B52;
-constexpr realgl::GLenum kNoError = 0;
-constexpr realgl::GLenum kInvalidValue = 0x0501;
-
 // One active uniform: a vec4 with a five-character name.
 constexpr char kColorVertex[] = "#version 110\nattribute vec4 position;\nvoid main() { gl_Position = position; }\n";
 constexpr char kColorFragment[] = "#version 110\nuniform vec4 color;\nvoid main() { gl_FragColor = color; }\n";
@@ -64,7 +60,7 @@ protected:
 TEST_F(RealActiveUniforms, LocationOfAMissingNameIsMinusOne) {
     EXPECT_EQ(-1, program_->uniformLocation("missing"));
     EXPECT_LE(0, program_->uniformLocation("color"));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 // Whatever room the caller offers GL, and however little the caller's string holds, the caller receives the
@@ -80,9 +76,9 @@ TEST_F(RealActiveUniforms, DescribesTheVec4) {
         const Active active = activeUniform(0, c.bufSize, c.nameCapacity);
         EXPECT_EQ(5, active.length);
         EXPECT_EQ(1, active.size);
-        EXPECT_EQ(kFloatVec4, active.type);
+        EXPECT_EQ(GL_FLOAT_VEC4, active.type);
         EXPECT_EQ("color", active.name);
-        EXPECT_EQ(kNoError, realgl::glError());
+        EXPECT_EQ(realgl::kNoError, realgl::glError());
     }
 }
 
@@ -90,7 +86,7 @@ TEST_F(RealActiveUniforms, NameIsCutToTheRoomGiven) {
     const Active active = activeUniform(0, 4, 255);
     EXPECT_EQ(3, active.length);
     EXPECT_EQ("col", active.name);
-    EXPECT_EQ(kFloatVec4, active.type);
+    EXPECT_EQ(GL_FLOAT_VEC4, active.type);
 }
 
 // GL refuses an index past the last active uniform and writes nothing: the caller sees zeros and an empty
@@ -103,7 +99,7 @@ TEST_F(RealActiveUniforms, PastTheLastIndexGivesZerosAndAnEmptyName) {
         EXPECT_EQ(0, active.size);
         EXPECT_EQ(0, active.type);
         EXPECT_EQ("", active.name);
-        EXPECT_EQ(kInvalidValue, realgl::glError());
+        EXPECT_EQ(realgl::kInvalidValue, realgl::glError());
     }
 }
 
@@ -155,7 +151,7 @@ TEST_F(RealUniformValues, IntVectorFillsTheStartOfALongerArray) {
     call("glGetUniformiv", kArray,
          {Arg::integer(program_->id()), Arg::integer(location("counts")), Arg::intArray(values, {8})});
     EXPECT_EQ((std::vector<int32_t>{7, -8, 9, 0, 0, 0, 0, 0}), values);
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 TEST_F(RealUniformValues, FloatsArriveAsTheNearestSinglePrecisionValues) {
@@ -164,7 +160,7 @@ TEST_F(RealUniformValues, FloatsArriveAsTheNearestSinglePrecisionValues) {
     call("glGetUniformfv", kArray,
          {Arg::integer(program_->id()), Arg::integer(location("tint")), Arg::floatArray(values, {3})});
     EXPECT_EQ((std::vector<float>{0.1f, 0.2f, 0.3f}), values);
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 // Rounded once from the host's 80-bit value (see the unit test of the same name): 1 + 2^-24 + 2^-60 reaches GL
@@ -190,7 +186,7 @@ TEST_F(RealUniformValues, MatrixReadsBackWholeOrItsFirstValue) {
     call("glGetUniformiv", kByRef,
          {Arg::integer(program_->id()), Arg::integer(location("model")), Arg::intVar(firstAsInt)});
     EXPECT_EQ(1, firstAsInt);
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 // GL's transpose flag is the low 8 bits of the caller's integer.
@@ -205,7 +201,7 @@ TEST_F(RealUniformValues, TransposeIsTheLowEightBits) {
         SCOPED_TRACE(c.transpose);
         setMatrices("model", 1, c.transpose, kOneToSixteen, {4, 4});
         EXPECT_EQ(*c.readBack, matrix("model"));
-        EXPECT_EQ(kNoError, realgl::glError());
+        EXPECT_EQ(realgl::kNoError, realgl::glError());
     }
 }
 
@@ -236,7 +232,7 @@ TEST_F(RealUniformValues, MatrixCountSetsOnlyWholeMatricesTheArrayHolds) {
         setMatrices("bones", c.count, 0, values, c.dimensions);
         EXPECT_EQ(c.firstSet ? newFirst : startFirst, matrix("bones[0]"));
         EXPECT_EQ(c.secondSet ? newSecond : startSecond, matrix("bones[1]"));
-        EXPECT_EQ(kNoError, realgl::glError());
+        EXPECT_EQ(realgl::kNoError, realgl::glError());
     }
 }
 

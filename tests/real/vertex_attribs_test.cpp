@@ -15,14 +15,6 @@ namespace {
 
 using namespace hostprogram;
 
-constexpr int32_t kFloatVec3 = 0x8B51;
-constexpr int32_t kFloatVec4 = 0x8B52;
-constexpr int32_t kActiveAttributes = 0x8B89;
-constexpr int32_t kArrayEnabled = 0x8622;
-constexpr int32_t kCurrentVertexAttrib = 0x8626;
-constexpr realgl::GLenum kNoError = 0;
-constexpr realgl::GLenum kInvalidValue = 0x0501;
-
 constexpr int kByRef = 1;
 constexpr int kArray = 2;
 
@@ -54,13 +46,14 @@ protected:
     static std::vector<float> currentValue(int32_t index) {
         std::vector<float> values(4, kUntouchedFloat);
         call("glGetVertexAttribfv", kArray,
-             {Arg::integer(index), Arg::integer(kCurrentVertexAttrib), Arg::floatArray(values, {4})});
+             {Arg::integer(index), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::floatArray(values, {4})});
         return values;
     }
 
     static int32_t arrayEnabled(int32_t index) {
         int32_t enabled = kUntouched;
-        call("glGetVertexAttribiv", kByRef, {Arg::integer(index), Arg::integer(kArrayEnabled), Arg::intVar(enabled)});
+        call("glGetVertexAttribiv", kByRef,
+             {Arg::integer(index), Arg::integer(GL_VERTEX_ATTRIB_ARRAY_ENABLED), Arg::intVar(enabled)});
         return enabled;
     }
 };
@@ -91,7 +84,7 @@ protected:
 TEST_F(RealAttribProgram, LocationIsTheOneBoundBeforeLinkingOrMinusOne) {
     EXPECT_EQ(kNormalLocation, attribLocation("normal"));
     EXPECT_EQ(-1, attribLocation("missing"));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 // GL lists active attributes in an order of its own: each is found by name.
@@ -100,8 +93,8 @@ TEST_F(RealAttribProgram, ActiveAttributesDescribeNameSizeAndType) {
         const char* name;
         int32_t type;
     };
-    const Case cases[] = {{"position", kFloatVec4}, {"normal", kFloatVec3}};
-    const int32_t count = program_->programiv(kActiveAttributes);
+    const Case cases[] = {{"position", GL_FLOAT_VEC4}, {"normal", GL_FLOAT_VEC3}};
+    const int32_t count = program_->programiv(GL_ACTIVE_ATTRIBUTES);
     ASSERT_EQ(2, count);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +109,7 @@ TEST_F(RealAttribProgram, ActiveAttributesDescribeNameSizeAndType) {
         }
         EXPECT_EQ(1, found);
     }
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 TEST_F(RealAttribProgram, PastTheLastIndexGivesZerosAndAnEmptyName) {
@@ -125,13 +118,13 @@ TEST_F(RealAttribProgram, PastTheLastIndexGivesZerosAndAnEmptyName) {
     EXPECT_EQ(0, active.size);
     EXPECT_EQ(0, active.type);
     EXPECT_EQ("", active.name);
-    EXPECT_EQ(kInvalidValue, realgl::glError());
+    EXPECT_EQ(realgl::kInvalidValue, realgl::glError());
 }
 
 TEST_F(RealAttribs, SetAttribReadsBackThroughTheArrayGetter) {
     call("glVertexAttrib4f", {Arg::integer(kAttrib), Arg::real(1), Arg::real(2), Arg::real(3), Arg::real(4)});
     EXPECT_EQ((std::vector<float>{1, 2, 3, 4}), currentValue(kAttrib));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 // The components a setter names arrive as the nearest single-precision values. (What the shorter setters do
@@ -156,7 +149,7 @@ TEST_F(RealAttribs, SettersNarrowToSinglePrecision) {
         call(c.command, c.args);
         const std::vector<float> value = currentValue(kAttrib);
         EXPECT_EQ(c.named, std::vector<float>(value.begin(), value.begin() + static_cast<long>(c.named.size())));
-        EXPECT_EQ(kNoError, realgl::glError());
+        EXPECT_EQ(realgl::kNoError, realgl::glError());
     }
 }
 
@@ -177,7 +170,7 @@ TEST_F(RealAttribs, VectorSetterTakesWhatTheArrayHolds) {
         std::vector<float> v = c.elements;
         call("glVertexAttrib4fv", {Arg::integer(kAttrib), Arg::floatArray(v, {static_cast<int32_t>(v.size())})});
         EXPECT_EQ(c.readBack, currentValue(kAttrib));
-        EXPECT_EQ(kNoError, realgl::glError());
+        EXPECT_EQ(realgl::kNoError, realgl::glError());
     }
 }
 
@@ -192,15 +185,18 @@ TEST_F(RealAttribs, VectorSetterWithoutElementsLeavesTheValue) {
 TEST_F(RealAttribs, ArrayGetterFillsOnlyTheArraysElements) {
     call("glVertexAttrib4f", {Arg::integer(kAttrib), Arg::real(1), Arg::real(2), Arg::real(3), Arg::real(4)});
     std::vector<float> two(2, kUntouchedFloat);
-    call("glGetVertexAttribfv", kArray, {Arg::integer(kAttrib), Arg::integer(kCurrentVertexAttrib), Arg::floatArray(two, {2})});
+    call("glGetVertexAttribfv", kArray,
+         {Arg::integer(kAttrib), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::floatArray(two, {2})});
     EXPECT_EQ((std::vector<float>{1, 2}), two);
     std::vector<int32_t> eight(8, kUntouched);
-    call("glGetVertexAttribiv", kArray, {Arg::integer(kAttrib), Arg::integer(kCurrentVertexAttrib), Arg::intArray(eight, {8})});
+    call("glGetVertexAttribiv", kArray,
+         {Arg::integer(kAttrib), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::intArray(eight, {8})});
     EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, kUntouched, kUntouched, kUntouched, kUntouched}), eight);
     float first = kUntouchedFloat;
-    call("glGetVertexAttribfv", kByRef, {Arg::integer(kAttrib), Arg::integer(kCurrentVertexAttrib), Arg::floatVar(first)});
+    call("glGetVertexAttribfv", kByRef,
+         {Arg::integer(kAttrib), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::floatVar(first)});
     EXPECT_EQ(1.0f, first);
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 TEST_F(RealAttribs, EnableAndDisableShowInTheArrayState) {
@@ -208,7 +204,7 @@ TEST_F(RealAttribs, EnableAndDisableShowInTheArrayState) {
     EXPECT_EQ(1, arrayEnabled(kAttrib));
     call("glDisableVertexAttribArray", {Arg::integer(kAttrib)});
     EXPECT_EQ(0, arrayEnabled(kAttrib));
-    EXPECT_EQ(kNoError, realgl::glError());
+    EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
 
 // A context without a window may refuse the interval; the call must still be safe.

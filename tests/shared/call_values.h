@@ -1,12 +1,20 @@
-// What the tests of both programs share about a call through the host: values no handler writes, and the
-// host's messages as one line for a failure report.
+// What the tests of both programs share about a call through the host: the integer constants a host program
+// passes, values no handler writes, and the host's messages as one line for a failure report.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "gl/constants.h"
+
 namespace callvalues {
+
+// The integer constants a host program names (GL_COMPILE_STATUS, GL_FLOAT_VEC4, ...), as it receives them
+// from the registration: from the plugin's own list, each a 32-bit integer.
+#define CALLVALUES_CONSTANT(name, value) constexpr int32_t name = value;
+KESTRANO_GL_CONSTANTS(CALLVALUES_CONSTANT)
+#undef CALLVALUES_CONSTANT
 
 // Values no handler writes, so that an untouched variable or element is told apart from a written zero.
 constexpr int32_t kUntouched = 0x5A5A5A5A;

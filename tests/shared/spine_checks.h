@@ -66,28 +66,6 @@ inline void callIgnoredPosition(kestrano::Plugin* plugin, int position, bool wit
     }
 }
 
-// One registry event as comparable text.
-inline std::string describe(const refhost::RegistryEvent& event) {
-    switch (event.op) {
-        case refhost::RegistryOp::AddStringConstant: return "AddStringConstant " + event.name + "=" + event.text;
-        case refhost::RegistryOp::AddIntConstant:
-            return "AddIntConstant " + event.name + "=" + std::to_string(event.value);
-        case refhost::RegistryOp::AddProcedure: return "AddProcedure " + event.name;
-        case refhost::RegistryOp::AddFunction: return "AddFunction " + event.name + " " + std::to_string(event.value);
-        case refhost::RegistryOp::AddParam: return "AddParam " + std::to_string(event.value);
-        case refhost::RegistryOp::AddArrayParam:
-            return "AddArrayParam " + std::to_string(event.value) + " " + std::to_string(event.dimensions);
-        case refhost::RegistryOp::MarkByRef: return "MarkByRef";
-    }
-    return "?";
-}
-
-inline std::vector<std::string> describe(const std::vector<refhost::RegistryEvent>& events) {
-    std::vector<std::string> lines;
-    for (const refhost::RegistryEvent& event : events) lines.push_back(describe(event));
-    return lines;
-}
-
 // The string constant NL, then the integer constants in their order, then nothing but commands.
 inline void expectVocabularyPrologue(const refhost::Registry& registry) {
     const std::size_t constants = std::size(vocabulary::kIntConstants);

@@ -1,10 +1,13 @@
 // Every heap block a command takes, refused in turn: the command stops there, with no GL call that needs the
 // block, nothing written to the caller and no result. The C library's malloc and calloc are wrapped in this
-// program (native build, see tests/CMakeLists.txt) so that a test can refuse the one block of a given size;
-// the host's and the tests' own storage comes from operator new and is never refused.
+// program (native build, see tests/CMakeLists.txt) so that a test can refuse the one block of a given size,
+// and count the blocks a command takes; the host's and the tests' own storage comes from operator new and is
+// neither refused nor counted.
 #if !defined(_WIN32)
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@ namespace {
 
 std::size_t refusedBytes = 0;  // 0: nothing is refused
 int refusals = 0;
+int blocksTaken = 0;
 
 }  // namespace
 
@@ -26,6 +30,7 @@ extern "C" void* __wrap_malloc(std::size_t bytes) {
         ++refusals;
         return nullptr;
     }
+    ++blocksTaken;
     return __real_malloc(bytes);
 }
 
@@ -34,6 +39,7 @@ extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
         ++refusals;
         return nullptr;
     }
+    ++blocksTaken;
     return __real_calloc(count, size);
 }
 
@@ -43,6 +49,13 @@ using namespace fakegl;
 using scratch::CurrentDirectoryGuard;
 using scratch::ScratchDirectory;
 namespace fs = std::filesystem;
+
+// The files the process has open, so that a command that leaves one open shows.
+std::size_t openFiles() {
+    std::size_t count = 0;
+    for (auto entry = fs::directory_iterator("/proc/self/fd"); entry != fs::directory_iterator(); ++entry) ++count;
+    return count;
+}
 
 // Refuses every block of `bytes` bytes while it lives.
 class Refused {
@@ -124,17 +137,81 @@ TEST_F(AllocationFailure, BlocksTheCallersArraysSize) {
                           "glUniformMatrix4fv");
 }
 
+// The commands of a render loop take no heap block: glUniformMatrix4fv reads up to four matrices into a
+// block on the stack, and only a fifth takes one from the heap.
+TEST_F(AllocationFailure, UniformMatrix4fvTakesAHeapBlockOnlyPastFourMatrices) {
+    struct Case {
+        int32_t matrices;
+        int blocks;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{4, 0}, Case{5, 1}}) {
+        SCOPED_TRACE(c.matrices);
+        FakeGl::instance().reset();
+        std::vector<float> values(static_cast<std::size_t>(c.matrices) * 16, 0.5f);
+        const int before = blocksTaken;
+        call("glUniformMatrix4fv", {Arg::integer(1), Arg::integer(c.matrices), Arg::integer(0),
+                                    Arg::floatArray(values, {c.matrices * 4, 4})});
+        EXPECT_EQ(c.blocks, blocksTaken - before);
+        const auto calls = FakeGl::instance().callsTo("glUniformMatrix4fv");
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(c.matrices, calls[0].args.at(1).i);
+    }
+}
+
+// The getters' arrays and the attached shaders' names come from a block on the stack up to 16 elements;
+// only a larger array, or a program with more shaders attached, takes one from the heap.
+TEST_F(AllocationFailure, GettersTakeAHeapBlockOnlyPastSixteenElements) {
+    struct Case {
+        const char* command;
+        int overload;
+        std::vector<int32_t> dimensions;
+        int blocks;
+    };
+    const Case cases[] = {
+        {"glGetUniformfv", 2, {16}, 0},     {"glGetUniformfv", 2, {17}, 1},     {"glGetUniformiv", 2, {17}, 1},
+        {"glGetUniformfv", 3, {4, 4}, 0},   {"glGetUniformiv", 3, {3, 6}, 1},   {"glGetVertexAttribfv", 2, {100}, 0},
+        {"glGetVertexAttribiv", 2, {100}, 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t elements = 1;
+        for (const int32_t size : c.dimensions) elements *= static_cast<std::size_t>(size);
+        SCOPED_TRACE(std::string(c.command) + " #" + std::to_string(c.overload) + " of " + std::to_string(elements));
+        std::vector<float> floats(elements);
+        std::vector<int32_t> ints(elements);
+        const bool floatValues = std::string(c.command).find("fv") != std::string::npos;
+        const Arg params = floatValues ? Arg::floatArray(floats, c.dimensions) : Arg::intArray(ints, c.dimensions);
+        const int before = blocksTaken;
+        call(c.command, c.overload, {Arg::integer(3), Arg::integer(1), params});
+        EXPECT_EQ(c.blocks, blocksTaken - before);
+    }
+    for (const int32_t attached : {16, 17}) {
+        SCOPED_TRACE(attached);
+        reportEverywhere(attached);
+        std::vector<int32_t> shaders(20);
+        const int before = blocksTaken;
+        call("GetAttachedShaders", {Arg::integer(3), Arg::intArray(shaders, {20})});
+        EXPECT_EQ(attached > 16 ? 1 : 0, blocksTaken - before);
+    }
+}
+
 // LoadShaderSource takes two blocks: a copy of the file's name, with its separators turned, and the text.
+// Without either it answers 0, as for a file it cannot read, so that a host program testing for 0 sees the
+// failure; GL is not called and the file is closed.
 TEST_F(AllocationFailure, ShaderFileTextAndName) {
     ScratchDirectory files;
     const std::string text(12345, 'x');
     const std::string name = files.write("long.glsl", text).string();
-    {
-        Refused refused(text.size() + 1);
-        expectNothingHappened(call("LoadShaderSource", {Arg::integer(5), Arg::text(name)}), "glShaderSource");
+    for (const std::size_t block : {text.size() + 1, name.size() + 1}) {
+        SCOPED_TRACE(block);
+        const std::size_t filesOpenBefore = openFiles();
+        Refused refused(block);
+        const CallOutcome outcome = call("LoadShaderSource", {Arg::integer(5), Arg::text(name)});
+        EXPECT_EQ(1, refusals);
+        EXPECT_EQ(std::optional<int32_t>(0), outcome.intResult);
+        EXPECT_TRUE(FakeGl::instance().callsTo("glShaderSource").empty());
+        EXPECT_EQ(0, outcome.writes);
+        EXPECT_EQ(filesOpenBefore, openFiles());
     }
-    Refused refused(name.size() + 1);
-    expectNothingHappened(call("LoadShaderSource", {Arg::integer(5), Arg::text(name)}), "glShaderSource");
 }
 
 // The native build enters a directory through a copy of its path with the separators turned.

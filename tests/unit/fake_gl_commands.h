@@ -31,9 +31,7 @@ using refhost::FakeCall;
 using refhost::FakeGl;
 using refhost::FakeValue;
 
-using callvalues::joined;
-using callvalues::kUntouched;
-using callvalues::kUntouchedFloat;
+using namespace callvalues;
 
 using Trace = std::vector<std::string>;
 
@@ -129,17 +127,6 @@ struct NumberKind<float> {
     static Arg array(std::vector<float>& e, std::vector<int32_t> d) { return Arg::floatArray(e, std::move(d)); }
 };
 
-// A command that takes one object name and hands nothing back; `received` is the name as GL sees it (the
-// same 32-bit pattern, unsigned).
-struct NameCase {
-    const char* command;
-    const char* entryPoint;
-    int32_t argument;
-    int64_t received;
-};
-
-inline void PrintTo(const NameCase& c, std::ostream* os) { *os << c.command << "(" << c.argument << ")"; }
-
 // A GL answer and the result the caller receives for it.
 struct AnswerCase {
     int64_t glAnswer;
@@ -227,19 +214,6 @@ protected:
 
     // ------------------------------------------------------------------------------------------------------
     // Checks that commands of several families pass alike
-
-    // The command reaches its entry point with the name unchanged, reads only that name, hands nothing back.
-    void expectNamePassedAndNothingBack(const NameCase& c) {
-        const CallOutcome outcome = call(c.command, {Arg::integer(c.argument)});
-
-        const auto& calls = FakeGl::instance().calls();
-        ASSERT_EQ(1u, calls.size());
-        EXPECT_EQ(std::string(c.entryPoint), calls[0].name);
-        EXPECT_EQ(std::vector<int64_t>{c.received}, integers(calls[0]));
-        EXPECT_FALSE(outcome.intResult.has_value());
-        EXPECT_FALSE(outcome.stringResult.has_value());
-        EXPECT_EQ(std::vector<std::string>{"GetIntParam(1)"}, outcome.trace);
-    }
 
     // `command` (its entry point has the same name) asked about name 9 answers each case's result.
     void expectAnswers(const char* command, std::initializer_list<AnswerCase> cases) {
@@ -361,7 +335,6 @@ protected:
 
     std::unique_ptr<refhost::Host> host_;
 };
-
 
 using NumberTypes = ::testing::Types<int32_t, float>;
 

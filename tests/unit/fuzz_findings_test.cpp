@@ -10,8 +10,6 @@ namespace {
 
 using namespace fakegl;
 
-constexpr int32_t kAttachedShaders = 0x8B85;
-
 class FuzzFindings : public CommandTest {};
 
 // Fills the stack below the caller with non-zero bytes, so that a block the handler leaves uncleared shows.
@@ -26,7 +24,7 @@ TEST_F(FuzzFindings, GetAttachedShadersWithAGlThatWritesNoCountAnswersZero) {
     std::vector<int32_t> countOnEntry;
     FakeGl::instance().on("glIsProgram", [](const FakeCall&) { return 1; });
     FakeGl::instance().on("glGetProgramiv", [](const FakeCall& c) {
-        if (c.args.at(1).i == kAttachedShaders) *c.pointer<int32_t>(2) = 3;
+        if (c.args.at(1).i == GL_ATTACHED_SHADERS) *c.pointer<int32_t>(2) = 3;
         return 0;
     });
     FakeGl::instance().on("glGetAttachedShaders", [&](const FakeCall& c) {

@@ -92,7 +92,7 @@ TEST_F(PluginSpine, IgnoredPositionsChangeNothing) {
     auto host = unit::linkedHost();
     kestrano::Plugin* plugin = host->plugin();
     ASSERT_TRUE(host->registerCommands());
-    const std::vector<std::string> registration = spine::describe(host->registry().events());
+    const std::vector<std::string> registration = vocabulary::recordedEvents(host->registry());
     const auto entryPoints = entryPointFields();
     std::vector<unsigned char> errorText(96, 0xFF);
     host->getErrorText(reinterpret_cast<char*>(errorText.data()));
@@ -106,7 +106,7 @@ TEST_F(PluginSpine, IgnoredPositionsChangeNothing) {
             EXPECT_EQ(errorText, probe);
             EXPECT_EQ(entryPoints, entryPointFields());
             ASSERT_TRUE(host->registerCommands());
-            EXPECT_EQ(registration, spine::describe(host->registry().events()));
+            EXPECT_EQ(registration, vocabulary::recordedEvents(host->registry()));
         }
     }
     EXPECT_EQ(0u, FakeGl::instance().calls().size());

@@ -12,30 +12,7 @@ namespace {
 
 using namespace fakegl;
 
-constexpr int32_t kInfoLogLength = 0x8B84;
-constexpr int32_t kAttachedShaders = 0x8B85;
-constexpr int32_t kLinkStatus = 0x8B82;
-
 class ProgramCommands : public CommandTest {};
-
-// ---------------------------------------------------------------------------------------------------------
-// One name in, nothing back
-
-class ProgramNameCommands : public ProgramCommands, public ::testing::WithParamInterface<NameCase> {};
-
-TEST_P(ProgramNameCommands, PassTheNameUnchangedAndHandNothingBack) {
-    expectNamePassedAndNothingBack(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramNameCommands,
-                         ::testing::Values(NameCase{"glDeleteProgram", "glDeleteProgram", 7, 7},
-                                           NameCase{"glValidateProgram", "glValidateProgram", 12, 12},
-                                           NameCase{"glLinkProgram", "glLinkProgram", 3, 3},
-                                           NameCase{"glUseProgram", "glUseProgram", 5, 5},
-                                           NameCase{"glUseProgram", "glUseProgram", 0, 0},
-                                           NameCase{"glLinkProgram", "glLinkProgram", -1, 0xFFFFFFFF},
-                                           NameCase{"glDeleteProgram", "glDeleteProgram", INT32_MIN,
-                                                    0x80000000}));
 
 // ---------------------------------------------------------------------------------------------------------
 // Create and test
@@ -83,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramShaderCommands, ::testing::Values("glA
 // glGetProgramiv
 
 TEST_F(ProgramCommands, GetProgramivReadsPnameBeforeProgramAndPassesThemInGlsOrder) {
-    expectQueryReadsPnameFirst("glGetProgramiv", kLinkStatus);
+    expectQueryReadsPnameFirst("glGetProgramiv", GL_LINK_STATUS);
 }
 
 TEST_F(ProgramCommands, GetProgramivHandsBackOnlyTheFirstOfTheValuesGlWrites) {
@@ -109,7 +86,7 @@ struct AttachedFake {
         const AttachedFake self = *this;
         fake.on("glIsProgram", [self](const FakeCall& c) { return c.args.at(0).i == self.program ? 1 : 0; });
         fake.on("glGetProgramiv", [self](const FakeCall& c) {
-            if (c.args.at(1).i == kAttachedShaders)
+            if (c.args.at(1).i == GL_ATTACHED_SHADERS)
                 *c.pointer<int32_t>(2) =
                     self.reportedCount < 0 ? static_cast<int32_t>(self.names.size()) : self.reportedCount;
             return 0;
@@ -199,7 +176,7 @@ TEST_F(ProgramCommands, GetAttachedShadersAsksGlForTheCountThroughAZeroedBlock) 
     EXPECT_EQ((std::vector<int64_t>{0, 0}), scratchOnEntry);
     const auto queries = FakeGl::instance().callsTo("glGetProgramiv");
     ASSERT_EQ(1u, queries.size());
-    EXPECT_EQ((std::vector<int64_t>{3, kAttachedShaders}), integers(queries[0]));
+    EXPECT_EQ((std::vector<int64_t>{3, GL_ATTACHED_SHADERS}), integers(queries[0]));
     ASSERT_TRUE(outcome.intResult.has_value());
     EXPECT_EQ(0, *outcome.intResult);
     EXPECT_EQ((std::vector<int32_t>{U, U}), shaders);
@@ -296,7 +273,7 @@ TEST_F(ProgramCommands, GetAttachedShadersReadsTheProgramFromIndexTwo) {
 void installLog(int32_t length, std::string text, std::vector<char>* bufferOnEntry = nullptr) {
     FakeGl& fake = FakeGl::instance();
     fake.on("glGetProgramiv", [length](const FakeCall& c) {
-        if (c.args.at(1).i == kInfoLogLength) *c.pointer<int32_t>(2) = length;
+        if (c.args.at(1).i == GL_INFO_LOG_LENGTH) *c.pointer<int32_t>(2) = length;
         return 0;
     });
     fake.on("glGetProgramInfoLog", [text, bufferOnEntry](const FakeCall& c) {
@@ -316,7 +293,7 @@ TEST_F(ProgramCommands, GetProgramInfoLogFetchesWithTheReportedLengthAsCapacityI
 
     const auto queries = FakeGl::instance().callsTo("glGetProgramiv");
     ASSERT_EQ(1u, queries.size());
-    EXPECT_EQ((std::vector<int64_t>{4, kInfoLogLength}), integers(queries[0]));
+    EXPECT_EQ((std::vector<int64_t>{4, GL_INFO_LOG_LENGTH}), integers(queries[0]));
     const auto fetches = FakeGl::instance().callsTo("glGetProgramInfoLog");
     ASSERT_EQ(1u, fetches.size());
     EXPECT_EQ((std::vector<int64_t>{4, 12}), integers(fetches[0]));
@@ -380,7 +357,7 @@ TEST_P(MissingEntryPoint, MakesNoGlCallAndHandsNothingBack) {
     if (command == "glAttachShader" || command == "glDetachShader") {
         args = {Arg::integer(5), Arg::integer(31)};
     } else if (command == "glGetProgramiv") {
-        args = {Arg::integer(5), Arg::integer(kAttachedShaders), Arg::intVar(variable)};
+        args = {Arg::integer(5), Arg::integer(GL_ATTACHED_SHADERS), Arg::intVar(variable)};
     } else if (command == "GetAttachedShaders") {
         args = {Arg::integer(5), Arg::intArray(shaders, {2})};
     } else if (command != "glCreateProgram") {

@@ -26,11 +26,6 @@ using namespace fakegl;
 using scratch::CurrentDirectoryGuard;
 using scratch::ScratchDirectory;
 
-constexpr int32_t kShaderType = 0x8B4F;
-constexpr int32_t kCompileStatus = 0x8B81;
-constexpr int32_t kInfoLogLength = 0x8B84;
-constexpr int32_t kShaderSourceLength = 0x8B88;
-
 // A file of `size` bytes that occupies (almost) no disk space. False if the file system refuses it.
 bool makeSparseFile(const fs::path& path, int64_t size) {
 #if defined(_WIN32)
@@ -107,19 +102,6 @@ TEST_F(ShaderCommands, CreateCommandsPassTheirTypeAndAnswerGlsNameAsThe32BitPatt
 // ---------------------------------------------------------------------------------------------------------
 // One name in
 
-class ShaderNameCommands : public ShaderCommands, public ::testing::WithParamInterface<NameCase> {};
-
-TEST_P(ShaderNameCommands, PassTheNameUnchangedAndHandNothingBack) {
-    expectNamePassedAndNothingBack(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Shaders, ShaderNameCommands,
-                         ::testing::Values(NameCase{"glDeleteShader", "glDeleteShader", 7, 7},
-                                           NameCase{"glCompileShader", "glCompileShader", 3, 3},
-                                           NameCase{"glDeleteShader", "glDeleteShader", 0, 0},
-                                           NameCase{"glCompileShader", "glCompileShader", -1, 0xFFFFFFFF},
-                                           NameCase{"glDeleteShader", "glDeleteShader", INT32_MIN, 0x80000000}));
-
 TEST_F(ShaderCommands, IsShaderAnswersOneOrZeroFromTheLowEightBits) {
     expectAnswers("glIsShader", {{1, 1}, {0, 0}, {0xFF, 1}, {0x100, 0}, {0x101, 1}});
 }
@@ -128,11 +110,11 @@ TEST_F(ShaderCommands, IsShaderAnswersOneOrZeroFromTheLowEightBits) {
 // glGetShaderiv
 
 TEST_F(ShaderCommands, GetShaderivReadsPnameBeforeShaderAndPassesThemInGlsOrder) {
-    expectQueryReadsPnameFirst("glGetShaderiv", kCompileStatus);
+    expectQueryReadsPnameFirst("glGetShaderiv", GL_COMPILE_STATUS);
 }
 
 TEST_F(ShaderCommands, GetShaderivHandsBackTheFirstOfUpToFourValuesGlWritesIntoAZeroedBlock) {
-    expectQueryHandsBackTheFirst("glGetShaderiv", kShaderType, {35633, -5, 1000, 77}, 35633);
+    expectQueryHandsBackTheFirst("glGetShaderiv", GL_SHADER_TYPE, {35633, -5, 1000, 77}, 35633);
 }
 
 TEST_F(ShaderCommands, GetShaderivOfAPnameGlWritesNothingForHandsBackZero) {
@@ -149,8 +131,8 @@ struct TextCommand {
 };
 
 const TextCommand kTextCommands[] = {
-    {"GetShaderSource", kShaderSourceLength, "glGetShaderSource"},
-    {"GetShaderInfoLog", kInfoLogLength, "glGetShaderInfoLog"},
+    {"GetShaderSource", GL_SHADER_SOURCE_LENGTH, "glGetShaderSource"},
+    {"GetShaderInfoLog", GL_INFO_LOG_LENGTH, "glGetShaderInfoLog"},
 };
 
 class ShaderTextCommands : public ShaderCommands, public ::testing::WithParamInterface<TextCommand> {
@@ -515,7 +497,7 @@ TEST_F(ShaderCommands, AHandlerWhoseEntryPointIsMissingCallsNoGlAndHandsNothingB
         std::vector<Arg> args;
         const std::string command = c.command;
         if (command == "glGetShaderiv") {
-            args = {Arg::integer(3), Arg::integer(kShaderType), Arg::intVar(params)};
+            args = {Arg::integer(3), Arg::integer(GL_SHADER_TYPE), Arg::intVar(params)};
         } else if (command == "ShaderSource") {
             args = {Arg::integer(3), Arg::text("void main(){}")};
         } else if (command == "LoadShaderSource") {

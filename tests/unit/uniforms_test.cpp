@@ -403,7 +403,8 @@ TEST_F(UniformMatrix, TransposeIsTheLowEightBits) {
         int32_t transpose;
         int glTranspose;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {256, 0}, {257, 1}, {-256, 0}};
+    // 2 and 0xFF reach GL as they are: the bits are passed, not reduced to 0 or 1.
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {0xFF, 0xFF}, {256, 0}, {257, 1}, {0x1FF, 0xFF}, {-256, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transpose);
         FakeGl::instance().reset();

@@ -12,8 +12,6 @@ using kestrano::GLenum;
 using kestrano::GLint;
 using kestrano::GLsizei;
 
-constexpr int32_t kCurrentVertexAttrib = 0x8626;
-
 class AttribCommands : public CommandTest {};
 
 // ---------------------------------------------------------------------------------------------------------
@@ -108,7 +106,7 @@ using AttribGetter = GetterTest<T, AttribGetters>;
 TYPED_TEST_SUITE(AttribGetter, NumberTypes);
 
 TYPED_TEST(AttribGetter, ByReferenceReceivesTheFirstOfFourValues) {
-    this->expectByReferenceReceivesTheFirst(4, 1, kCurrentVertexAttrib);
+    this->expectByReferenceReceivesTheFirst(4, 1, GL_CURRENT_VERTEX_ATTRIB);
 }
 
 TYPED_TEST(AttribGetter, ByReferenceReceivesZeroWhenGlWritesNothing) {
@@ -136,7 +134,7 @@ TYPED_TEST(AttribGetter, ArrayReceivesAtMostFourElements) {
         FakeGl::instance().reset();
         this->glWrites(4);
         std::vector<T> array(static_cast<std::size_t>(c.size), u);
-        const CallOutcome outcome = this->intoArray(this->kArray, 1, kCurrentVertexAttrib, array, {c.size});
+        const CallOutcome outcome = this->intoArray(this->kArray, 1, GL_CURRENT_VERTEX_ATTRIB, array, {c.size});
         EXPECT_EQ(c.expected, array);
         EXPECT_EQ((std::vector<double>{1, 0x8626}), numbers(onlyCall()));
         EXPECT_EQ((Trace{"GetArrayDimension(1,0)", "GetIntParam(2)", "GetIntParam(3)", Traits::kElement, c.describe,
@@ -157,7 +155,7 @@ TYPED_TEST(AttribGetter, ArrayWithoutElementsReceivesNothing) {
     using T = TypeParam;
     this->glWrites(4);
     std::vector<T> empty;
-    const CallOutcome outcome = this->intoArray(this->kArray, 1, kCurrentVertexAttrib, empty, {0});
+    const CallOutcome outcome = this->intoArray(this->kArray, 1, GL_CURRENT_VERTEX_ATTRIB, empty, {0});
     EXPECT_EQ(Trace{}, transfers(outcome));
 }
 

@@ -3,14 +3,17 @@
 // The plugin registers into the reference host's registry, which records every call; the parameter names
 // come from the plugin's registration rows. `commandref --check FILE` exits with 1 when the generated
 // part of FILE differs from what the rows say now, so the reference cannot drift from the code.
+// `commandref --vocabulary` prints the same vocabulary for programs, as JSON, with the GL entry points the
+// commands call in the order of their list (fuzz/make_corpus.py reads it).
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "gl/entry_points.h"
 #include "gl/registration.h"
-#include "reference_host.h"
+#include "refhost/reference_host.h"
 
 extern "C" int32_t KESTRANO_CALL Kestrano_Query(char* description, int32_t* first, int32_t* second);
 extern "C" kestrano::Plugin* KESTRANO_CALL Kestrano_Init();
@@ -42,9 +45,15 @@ std::string hex(int32_t value) {
     return text;
 }
 
-std::string generate() {
+// The plugin's registration, recorded by the reference host's registry.
+std::unique_ptr<refhost::Host> registeredPlugin() {
     std::unique_ptr<refhost::Host> host = refhost::Host::fromExports(Kestrano_Query, Kestrano_Init);
     host->registerCommands();
+    return host;
+}
+
+std::string generate() {
+    const std::unique_ptr<refhost::Host> host = registeredPlugin();
     const refhost::Registry& registry = host->registry();
     std::ostringstream out;
     out << kBegin << "\n### Constants\n\n| Constant | Value |\n|---|---|\n";
@@ -75,6 +84,47 @@ std::string generate() {
     return out.str();
 }
 
+// {"integerConstants": [{"name", "value"}...], "commands": [{"name", "result", "params": [{"name", "type",
+// "byRef", "dimensions"}...]}...], "entryPoints": [names...]}, each list in registration order (the entry
+// points in their list's). Every name is a plain identifier: nothing needs escaping.
+std::string vocabulary() {
+    const std::unique_ptr<refhost::Host> host = registeredPlugin();
+    const refhost::Registry& registry = host->registry();
+    std::ostringstream out;
+    out << "{\n  \"integerConstants\": [";
+    const char* separator = "\n";
+    for (const refhost::RegistryEvent& event : registry.events()) {
+        if (event.op != refhost::RegistryOp::AddIntConstant) continue;
+        out << separator << "    {\"name\": \"" << event.name << "\", \"value\": " << event.value << "}";
+        separator = ",\n";
+    }
+    out << "\n  ],\n  \"commands\": [";
+    separator = "\n";
+    int position = 0;
+    for (const refhost::CommandSpec& command : registry.commands()) {
+        const kestrano::CommandRow& row = kestrano::kCommands[position++];
+        out << separator << "    {\"name\": \"" << command.name << "\", \"result\": \""
+            << (command.isFunction ? typeName(command.resultType) : "none") << "\", \"params\": [";
+        for (std::size_t i = 0; i < command.params.size(); ++i) {
+            const refhost::ParamSpec& param = command.params[i];
+            out << (i ? ", " : "") << "{\"name\": \"" << row.params[i].name << "\", \"type\": \""
+                << typeName(param.type) << "\", \"byRef\": " << (param.byRef ? "true" : "false")
+                << ", \"dimensions\": " << param.dimensions << "}";
+        }
+        out << "]}";
+        separator = ",\n";
+    }
+    out << "\n  ],\n  \"entryPoints\": [";
+    separator = "\n";
+#define COMMANDREF_ENTRY_POINT(ret, name, params, args) \
+    out << separator << "    \"" #name "\"";              \
+    separator = ",\n";
+    KESTRANO_GL_ENTRY_POINTS(COMMANDREF_ENTRY_POINT)
+#undef COMMANDREF_ENTRY_POINT
+    out << "\n  ]\n}\n";
+    return out.str();
+}
+
 // The generated part of a reference file, markers included; empty when the file has none.
 std::string generatedPart(const std::string& text) {
     const std::string::size_type begin = text.find(kBegin);
@@ -93,6 +143,10 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--vocabulary") {
+        std::cout << vocabulary();
+        return 0;
+    }
     const std::string generated = generate();
     if (argc == 3 && std::string(argv[1]) == "--check") {
         if (generatedPart(readFile(argv[2])) == generated) return 0;

@@ -1,9 +1,11 @@
-// A lean call context for measuring the plugin: the parameters are set once and stay in place call after call,
-// and every operation of the table does only what a host must (read a value, copy the described bytes within
-// the parameter's storage, keep a result). Nothing is traced or checked beyond the bounds of the storage, and
-// no call allocates, so what a measurement sees beyond the GL call is the handler's own work.
+// The lean call context, for benchmarks and profiles: a handler run on it costs what it costs on a real host,
+// and nothing else. Tests use the checked one (Host::call, reference_host.h), which traces and checks every
+// operation.
 //
-// The checked, tracing host for tests is Host (reference_host.h); this one is for benchmarks and profiles.
+// The parameters are set once and stay in place call after call, and every operation of the table does only
+// what a host must (read a value, copy the described bytes within the parameter's storage, keep a result).
+// Nothing is traced or checked beyond the bounds of the storage, and no call allocates, so what a measurement
+// sees beyond the GL call is the handler's own work.
 #pragma once
 
 #include <cstddef>
@@ -15,14 +17,12 @@
 
 namespace refhost {
 
-class FastCall {
+class LeanCall {
 public:
-    static constexpr int kMaxParams = 8;
-
-    FastCall();
-    ~FastCall();
-    FastCall(const FastCall&) = delete;
-    FastCall& operator=(const FastCall&) = delete;
+    LeanCall();
+    ~LeanCall();
+    LeanCall(const LeanCall&) = delete;
+    LeanCall& operator=(const LeanCall&) = delete;
 
     // Parameters are added left to right, as the command declares them; clear() starts a new list.
     void clear();
@@ -86,17 +86,16 @@ private:
 
     struct Object {
         kestrano::CallContext base;
-        FastCall* self;
+        LeanCall* self;
     };
 
-    static FastCall& of(kestrano::CallContext* call) { return *reinterpret_cast<Object*>(call)->self; }
+    static LeanCall& of(kestrano::CallContext* call) { return *reinterpret_cast<Object*>(call)->self; }
     // Null for an index outside the parameter list.
     Param* param(int32_t index) {
-        return static_cast<uint32_t>(index - 1) < static_cast<uint32_t>(count_) ? &params_[count_ - index] : nullptr;
+        const auto count = static_cast<uint32_t>(params_.size());
+        return static_cast<uint32_t>(index - 1) < count ? &params_[count - index] : nullptr;
     }
-    const Param* param(int32_t index) const {
-        return static_cast<uint32_t>(index - 1) < static_cast<uint32_t>(count_) ? &params_[count_ - index] : nullptr;
-    }
+    const Param* param(int32_t index) const { return const_cast<LeanCall*>(this)->param(index); }
     Param& add(Kind kind);
     void addArray(Kind kind, int32_t d0, int32_t d1, const void* values);
     void addTextParam(Kind kind, const char* value, std::size_t capacity);
@@ -125,8 +124,7 @@ private:
     static const kestrano::CallContextOps kTable;
 
     Object object_;
-    Param params_[kMaxParams];
-    int32_t count_ = 0;
+    std::vector<Param> params_;  // left to right
     Description description_;
     bool hasIntResult_ = false;
     int32_t intResult_ = 0;

@@ -1,5 +1,6 @@
-// One command call as the host runs it: the storage of every parameter, the description being built for the
-// next transfer, the results, the trace and the violations. Internal to the reference host.
+// The checked call context, for tests and tools: one command call as Host runs it, with the storage of every
+// parameter, the description being built for the next transfer, the results, the trace and the violations.
+// Internal to the reference host; measurements use the lean one (lean_call.h).
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "reference_host.h"
+#include "refhost/reference_host.h"
 
 namespace refhost {
 
@@ -91,16 +92,16 @@ struct CallWorkspace {
     std::vector<ParamStorage> params;
 };
 
-struct CallState;
+struct CheckedCall;
 
 // The call-context object the handler receives: the table first, as the host lays it out, then the way back.
 struct ContextObject {
     kestrano::CallContext base;
-    CallState* state;
+    CheckedCall* state;
 };
 
-struct CallState {
-    CallState(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy, bool tracing,
+struct CheckedCall {
+    CheckedCall(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy, bool tracing,
               CallWorkspace& workspace);
 
     // Runs the handler on fresh storage and hands the storage back to the caller's variables and arrays.
@@ -109,7 +110,7 @@ struct CallState {
     // Whether `args` can be passed to `command` (same count, each argument of the parameter's kind).
     static bool fits(const CommandSpec& command, const std::vector<Arg>& args);
 
-    static CallState& of(kestrano::CallContext* call) { return *reinterpret_cast<ContextObject*>(call)->state; }
+    static CheckedCall& of(kestrano::CallContext* call) { return *reinterpret_cast<ContextObject*>(call)->state; }
 
     // The operations of the table, each traced as `op`.
     void trace(const TracedOp& op);

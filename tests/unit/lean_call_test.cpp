@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "refhost/fast_call.h"
+#include "refhost/lean_call.h"
 #include "unit/fake_gl_commands.h"
 
 namespace {
@@ -13,11 +13,11 @@ using namespace fakegl;
 using kestrano::CallContext;
 using kestrano::DataFloat;
 using kestrano::DataInt;
-using refhost::FastCall;
+using refhost::LeanCall;
 
 // Eight parameters of every kind; from the right: 1 float table, 2 int array, 3 string variable, 4 float
 // variable, 5 int variable, 6 string, 7 float, 8 int.
-class FastCallSlots : public ::testing::Test {
+class LeanCallSlots : public ::testing::Test {
 protected:
     void SetUp() override {
         const int32_t ints[3] = {4, 5, 6};
@@ -35,10 +35,10 @@ protected:
     CallContext* context() { return call_.object(); }
     const kestrano::CallContextOps& ops() { return *call_.object()->ops; }
 
-    FastCall call_;
+    LeanCall call_;
 };
 
-TEST_F(FastCallSlots, ReadsParametersByIndexFromTheRight) {
+TEST_F(LeanCallSlots, ReadsParametersByIndexFromTheRight) {
     struct IntRead {
         int32_t index;
         int32_t expected;
@@ -60,7 +60,7 @@ TEST_F(FastCallSlots, ReadsParametersByIndexFromTheRight) {
     }
 }
 
-TEST_F(FastCallSlots, AnswersArrayDimensionsAndZeroOutsideThem) {
+TEST_F(LeanCallSlots, AnswersArrayDimensionsAndZeroOutsideThem) {
     struct Dimension {
         int32_t index, dimension, expected;
     };
@@ -71,7 +71,7 @@ TEST_F(FastCallSlots, AnswersArrayDimensionsAndZeroOutsideThem) {
     }
 }
 
-TEST_F(FastCallSlots, WritesByReferenceValuesAndCutsStringsToTheirCapacity) {
+TEST_F(LeanCallSlots, WritesByReferenceValuesAndCutsStringsToTheirCapacity) {
     const int32_t number = -42;
     ops().TypeElement(context(), DataInt);
     ops().TypeByRef(context());
@@ -98,7 +98,7 @@ TEST_F(FastCallSlots, WritesByReferenceValuesAndCutsStringsToTheirCapacity) {
     }
 }
 
-TEST_F(FastCallSlots, ArrayTransfersStopAtTheArraysEnd) {
+TEST_F(LeanCallSlots, ArrayTransfersStopAtTheArraysEnd) {
     int32_t read[5] = {-1, -1, -1, -1, -1};
     ops().TypeElement(context(), DataInt);
     ops().TypeArray(context(), 1, 5);
@@ -123,7 +123,7 @@ TEST_F(FastCallSlots, ArrayTransfersStopAtTheArraysEnd) {
     EXPECT_EQ(std::string("abc\0##", 6), std::string(text, 6));
 }
 
-TEST_F(FastCallSlots, KeepsResultsUntilTheNextCall) {
+TEST_F(LeanCallSlots, KeepsResultsUntilTheNextCall) {
     const kestrano::CommandHandler both = [](CallContext* call) {
         call->ops->SetIntResult(call, 31);
         call->ops->SetStringResult(call, std::string(300, 'q').c_str());
@@ -236,7 +236,7 @@ protected:
     }
 
     Outcome onLeanContext(const std::string& name, int overload, const std::vector<Param>& params) {
-        FastCall lean;
+        LeanCall lean;
         for (const Param& p : params) {
             const std::vector<int32_t>& d = p.dimensions;
             const int32_t d1 = d.size() > 1 ? d[1] : 0;

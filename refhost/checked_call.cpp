@@ -1,11 +1,11 @@
-// The call context: real storage for every parameter of one call, and the table of operations the handler
-// reads and writes that storage through. Every operation is traced; whatever would read or write past the
+// The checked call context: real storage for every parameter of one call, and the table of operations the
+// handler reads and writes that storage through. Every operation is traced; whatever would read or write past the
 // storage, or break the order the host expects, is reported as a violation.
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
-#include "call_state.h"
+#include "refhost/checked_call.h"
 
 namespace refhost {
 
@@ -137,7 +137,7 @@ const char* typeName(int32_t type) {
 
 }  // namespace
 
-CallState::CallState(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy, bool tracing,
+CheckedCall::CheckedCall(const CommandSpec& command, std::vector<Arg>& args, CopyPolicy policy, bool tracing,
                      CallWorkspace& workspace)
     : command(command), args(args), policy(policy), tracing(tracing), ops(workspace.ops), params(workspace.params) {
     ops.clear();
@@ -149,7 +149,7 @@ std::string TracedOp::text() const {
     return count == 0 ? text : text + ")";
 }
 
-bool CallState::fits(const CommandSpec& command, const std::vector<Arg>& args) {
+bool CheckedCall::fits(const CommandSpec& command, const std::vector<Arg>& args) {
     if (command.params.size() != args.size()) return false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const ParamSpec& p = command.params[i];
@@ -175,7 +175,7 @@ bool CallState::fits(const CommandSpec& command, const std::vector<Arg>& args) {
     return true;
 }
 
-void CallState::load(ParamStorage& storage, const Arg& arg) {
+void CheckedCall::load(ParamStorage& storage, const Arg& arg) {
     switch (arg.kind()) {
         case Arg::Kind::Int: storage.intValue = arg.intValue_; break;
         case Arg::Kind::Float: storage.floatValue = arg.floatValue_; break;
@@ -200,7 +200,7 @@ void CallState::load(ParamStorage& storage, const Arg& arg) {
     }
 }
 
-void CallState::store(ParamStorage& storage) {
+void CheckedCall::store(ParamStorage& storage) {
     const Arg& arg = *storage.arg;
     switch (arg.kind()) {
         case Arg::Kind::Int:
@@ -222,7 +222,7 @@ void CallState::store(ParamStorage& storage) {
     }
 }
 
-void CallState::checkGuards() {
+void CheckedCall::checkGuards() {
     for (std::size_t i = 0; i < params.size(); ++i) {
         const ParamStorage& storage = params[i];
         const std::string where = "parameter " + std::to_string(params.size() - i);
@@ -239,28 +239,28 @@ void CallState::checkGuards() {
 // ---------------------------------------------------------------------------------------------------------
 // Operations
 
-void CallState::trace(const TracedOp& op) {
+void CheckedCall::trace(const TracedOp& op) {
     ops.push_back(op);
 }
 
-void CallState::begin(const TracedOp& op) {
+void CheckedCall::begin(const TracedOp& op) {
     trace(op);
     // The host keeps one description at a time; an operation in between may have changed it.
     if (description.open()) violation("comes between a description and its transfer");
 }
 
-void CallState::violation(const std::string& what) {
+void CheckedCall::violation(const std::string& what) {
     outcome.violations.push_back(ops.back().text() + ": " + what);
 }
 
-ParamStorage* CallState::param(int32_t index) {
+ParamStorage* CheckedCall::param(int32_t index) {
     const auto count = static_cast<int32_t>(params.size());
     if (index >= 1 && index <= count) return &params[static_cast<std::size_t>(count - index)];
     violation("index " + std::to_string(index) + " outside the " + std::to_string(count) + " parameters");
     return nullptr;
 }
 
-bool CallState::fitsDescription(const ParamStorage& storage, const Description& data) {
+bool CheckedCall::fitsDescription(const ParamStorage& storage, const Description& data) {
     const ParamSpec& declared = storage.declared;
     if (data.byRef && declared.dimensions != 0) {
         violation("a by-reference description for an array parameter");
@@ -289,7 +289,7 @@ bool CallState::fitsDescription(const ParamStorage& storage, const Description& 
     return true;
 }
 
-void CallState::transfer(int32_t index, void* destination, const void* source) {
+void CheckedCall::transfer(int32_t index, void* destination, const void* source) {
     const Description data = std::move(description);
     description = Description{};
     if (!data.complete()) return violation("no complete description before the transfer");
@@ -301,7 +301,7 @@ void CallState::transfer(int32_t index, void* destination, const void* source) {
     transferValue(*storage, data, destination, source);
 }
 
-void CallState::transferValue(ParamStorage& storage, const Description& data, void* destination,
+void CheckedCall::transferValue(ParamStorage& storage, const Description& data, void* destination,
                               const void* source) {
     if (data.code == DataInt) {
         if (source != nullptr) std::memcpy(&storage.intValue, source, sizeof(int32_t));
@@ -316,7 +316,7 @@ void CallState::transferValue(ParamStorage& storage, const Description& data, vo
     if (destination != nullptr) std::memcpy(destination, &value, sizeof(float));
 }
 
-void CallState::transferText(ParamStorage& storage, const Description& data, void* destination,
+void CheckedCall::transferText(ParamStorage& storage, const Description& data, void* destination,
                              const void* source) {
     const auto length = static_cast<std::size_t>(data.length);
     if (source != nullptr) {
@@ -338,7 +338,7 @@ void CallState::transferText(ParamStorage& storage, const Description& data, voi
     if (count != 0) std::memcpy(destination, storage.text->data(), count);
 }
 
-void CallState::transferArray(ParamStorage& storage, const Description& data, void* destination,
+void CheckedCall::transferArray(ParamStorage& storage, const Description& data, void* destination,
                               const void* source) {
     std::size_t described = 1;
     for (int32_t size : data.sizes) described *= static_cast<std::size_t>(size);
@@ -362,53 +362,45 @@ TracedOp withIndex(const char* op, int32_t index) {
     return TracedOp{op, {index, 0, 0}, 1};
 }
 
+// The scalar parameter at `index` when it is of `type`; null otherwise, and a parameter of another kind is a
+// violation ("reads a float from string parameter").
+ParamStorage* scalarParam(CheckedCall& s, const char* op, int32_t index, int32_t type, const char* value) {
+    s.begin(withIndex(op, index));
+    ParamStorage* p = s.param(index);
+    if (p == nullptr) return nullptr;
+    if (p->declared.dimensions == 0 && p->declared.type == type) return p;
+    s.violation(std::string("reads ") + value + " from " + typeName(p->declared.type) +
+                (p->declared.dimensions != 0 ? " array" : "") + " parameter");
+    return nullptr;
+}
+
 int32_t KESTRANO_CALL getIntParam(CallContext* call, int32_t index) {
-    CallState& s = CallState::of(call);
-    s.begin(withIndex("GetIntParam", index));
-    const ParamStorage* p = s.param(index);
-    if (p == nullptr) return 0;
-    if (p->declared.dimensions != 0 || p->declared.type != RegInt) {
-        s.violation(std::string("reads an integer from ") + typeName(p->declared.type) +
-                    (p->declared.dimensions != 0 ? " array" : "") + " parameter");
-        return 0;
-    }
-    return p->intValue;
+    const ParamStorage* p = scalarParam(CheckedCall::of(call), "GetIntParam", index, RegInt, "an integer");
+    return p != nullptr ? p->intValue : 0;
 }
 
 kestrano::HostFloat KESTRANO_CALL getFloatParam(CallContext* call, int32_t index) {
-    CallState& s = CallState::of(call);
-    s.begin(withIndex("GetFloatParam", index));
-    const ParamStorage* p = s.param(index);
-    if (p == nullptr) return 0;
-    if (p->declared.dimensions != 0 || p->declared.type != RegFloat) {
-        s.violation(std::string("reads a float from ") + typeName(p->declared.type) +
-                    (p->declared.dimensions != 0 ? " array" : "") + " parameter");
-        return 0;
-    }
-    return p->floatValue;
+    const ParamStorage* p = scalarParam(CheckedCall::of(call), "GetFloatParam", index, RegFloat, "a float");
+    return p != nullptr ? p->floatValue : 0;
 }
 
 char* KESTRANO_CALL getStringParam(CallContext* call, int32_t index) {
-    CallState& s = CallState::of(call);
-    s.begin(withIndex("GetStringParam", index));
-    ParamStorage* p = s.param(index);
-    if (p != nullptr && p->declared.dimensions == 0 && p->declared.type == RegString) return p->text->data();
-    if (p != nullptr)
-        s.violation(std::string("reads a string from ") + typeName(p->declared.type) +
-                    (p->declared.dimensions != 0 ? " array" : "") + " parameter");
+    CheckedCall& s = CheckedCall::of(call);
+    ParamStorage* p = scalarParam(s, "GetStringParam", index, RegString, "a string");
+    if (p != nullptr) return p->text->data();
     std::memset(s.noText, 0, sizeof(s.noText));
     return s.noText;
 }
 
 void KESTRANO_CALL setIntResult(CallContext* call, int32_t value) {
-    CallState& s = CallState::of(call);
+    CheckedCall& s = CheckedCall::of(call);
     s.begin(withIndex("SetIntResult", value));
     if (!s.command.isFunction || s.command.resultType != RegInt) s.violation("the command has no integer result");
     s.outcome.intResult = value;
 }
 
 void KESTRANO_CALL setStringResult(CallContext* call, const char* text) {
-    CallState& s = CallState::of(call);
+    CheckedCall& s = CheckedCall::of(call);
     s.begin(TracedOp{"SetStringResult", {}, 0});
     if (text == nullptr) return s.violation("no text");
     if (!s.command.isFunction || s.command.resultType != RegString) s.violation("the command has no string result");
@@ -416,7 +408,7 @@ void KESTRANO_CALL setStringResult(CallContext* call, const char* text) {
 }
 
 int32_t KESTRANO_CALL getArrayDimension(CallContext* call, int32_t index, int32_t dimension) {
-    CallState& s = CallState::of(call);
+    CheckedCall& s = CheckedCall::of(call);
     s.begin(TracedOp{"GetArrayDimension", {index, dimension, 0}, 2});
     const ParamStorage* p = s.param(index);
     if (p == nullptr) return 0;
@@ -432,21 +424,21 @@ int32_t KESTRANO_CALL getArrayDimension(CallContext* call, int32_t index, int32_
 }
 
 // Starts a description; one left open before it never reached its transfer.
-void startDescription(CallState& s, const TracedOp& op) {
+void startDescription(CheckedCall& s, const TracedOp& op) {
     s.trace(op);
     if (s.description.open()) s.violation("starts a description while another is open");
     s.description = Description{};
 }
 
 void KESTRANO_CALL typeElement(CallContext* call, int32_t dataCode) {
-    CallState& s = CallState::of(call);
+    CheckedCall& s = CheckedCall::of(call);
     startDescription(s, withIndex("TypeElement", dataCode));
     s.description.base = Description::Base::Element;
     s.description.code = dataCode;
 }
 
 void KESTRANO_CALL typeString(CallContext* call, int32_t length) {
-    CallState& s = CallState::of(call);
+    CheckedCall& s = CheckedCall::of(call);
     startDescription(s, withIndex("TypeString", length));
     s.description.base = Description::Base::String;
     s.description.length = length;
@@ -457,7 +449,7 @@ void KESTRANO_CALL typeString(CallContext* call, int32_t length) {
 }
 
 // True when the open description can take TypeArray or TypeByRef.
-bool canComplete(CallState& s) {
+bool canComplete(CheckedCall& s) {
     if (!s.description.open()) {
         s.violation("no TypeElement or TypeString before it");
         return false;
@@ -471,7 +463,7 @@ bool canComplete(CallState& s) {
 }
 
 void KESTRANO_CALL typeArray(CallContext* call, int32_t dimensions, ...) {
-    CallState& s = CallState::of(call);
+    CheckedCall& s = CheckedCall::of(call);
     std::vector<int32_t> sizes;
     // Only the dimension counts the host knows say how many sizes follow.
     if (dimensions == 1 || dimensions == 2) {
@@ -496,13 +488,13 @@ void KESTRANO_CALL typeArray(CallContext* call, int32_t dimensions, ...) {
 }
 
 void KESTRANO_CALL typeByRef(CallContext* call) {
-    CallState& s = CallState::of(call);
+    CheckedCall& s = CheckedCall::of(call);
     s.trace(TracedOp{"TypeByRef", {}, 0});
     if (canComplete(s)) s.description.byRef = true;
 }
 
 void KESTRANO_CALL getParamData(CallContext* call, int32_t index, void* destination) {
-    CallState& s = CallState::of(call);
+    CheckedCall& s = CheckedCall::of(call);
     s.trace(withIndex("GetParamData", index));
     if (destination == nullptr) {
         s.description = Description{};
@@ -512,7 +504,7 @@ void KESTRANO_CALL getParamData(CallContext* call, int32_t index, void* destinat
 }
 
 void KESTRANO_CALL setParamData(CallContext* call, int32_t index, const void* source) {
-    CallState& s = CallState::of(call);
+    CheckedCall& s = CheckedCall::of(call);
     s.trace(withIndex("SetParamData", index));
     ++s.outcome.writes;
     if (source == nullptr) {
@@ -526,7 +518,7 @@ void KESTRANO_CALL setParamData(CallContext* call, int32_t index, const void* so
 // arguments come with the call.
 template <int Position>
 void KESTRANO_CALL unusedPosition(CallContext* call) {
-    CallState& s = CallState::of(call);
+    CheckedCall& s = CheckedCall::of(call);
     s.begin(withIndex("UnusedSlot", Position));
     s.violation("not an operation of the call context");
 }
@@ -547,7 +539,7 @@ const kestrano::CallContextOps& callContextTable() {
 
 }  // namespace
 
-CallOutcome CallState::run() {
+CallOutcome CheckedCall::run() {
     params.resize(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
         params[i].reset();

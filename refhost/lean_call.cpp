@@ -1,4 +1,4 @@
-#include "fast_call.h"
+#include "refhost/lean_call.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -7,7 +7,7 @@ namespace refhost {
 
 using kestrano::CallContext;
 
-const kestrano::CallContextOps FastCall::kTable = {
+const kestrano::CallContextOps LeanCall::kTable = {
     getIntParam,
     getFloatParam,
     getStringParam,
@@ -27,48 +27,44 @@ const kestrano::CallContextOps FastCall::kTable = {
     setParamData,
 };
 
-FastCall::FastCall() : object_{{&kTable}, this}, stringResult_(256, '\0') {}
+LeanCall::LeanCall() : object_{{&kTable}, this}, stringResult_(256, '\0') {}
 
-FastCall::~FastCall() = default;
+LeanCall::~LeanCall() = default;
 
-void FastCall::clear() {
-    for (Param& p : params_) p = Param{};
-    count_ = 0;
+void LeanCall::clear() {
+    params_.clear();
     description_ = Description{};
     texts_.clear();
     arrays_.clear();
 }
 
-FastCall::Param& FastCall::add(Kind kind) {
-    // A command has at most seven parameters; an eighth replaces the last rather than run past the table.
-    if (count_ < kMaxParams) ++count_;
-    Param& p = params_[count_ - 1];
-    p = Param{};
+LeanCall::Param& LeanCall::add(Kind kind) {
+    Param& p = params_.emplace_back();
     p.kind = kind;
     return p;
 }
 
-void FastCall::addInt(int32_t value) {
+void LeanCall::addInt(int32_t value) {
     add(Kind::Int).intValue = value;
 }
 
-void FastCall::addFloat(double value) {
+void LeanCall::addFloat(double value) {
     Param& p = add(Kind::Float);
     p.floatValue = value;
     p.floatVar = static_cast<float>(value);
 }
 
-void FastCall::addIntVar(int32_t value) {
+void LeanCall::addIntVar(int32_t value) {
     add(Kind::IntVar).intValue = value;
 }
 
-void FastCall::addFloatVar(float value) {
+void LeanCall::addFloatVar(float value) {
     Param& p = add(Kind::FloatVar);
     p.floatVar = value;
     p.floatValue = value;
 }
 
-void FastCall::addTextParam(Kind kind, const char* value, std::size_t capacity) {
+void LeanCall::addTextParam(Kind kind, const char* value, std::size_t capacity) {
     Param& p = add(kind);
     texts_.push_back(std::make_unique<char[]>(capacity + 1));
     p.text = texts_.back().get();
@@ -77,15 +73,15 @@ void FastCall::addTextParam(Kind kind, const char* value, std::size_t capacity) 
     std::memcpy(p.text, value, length < capacity ? length : capacity);
 }
 
-void FastCall::addText(const char* value, std::size_t capacity) {
+void LeanCall::addText(const char* value, std::size_t capacity) {
     addTextParam(Kind::Text, value, capacity);
 }
 
-void FastCall::addTextVar(const char* value, std::size_t capacity) {
+void LeanCall::addTextVar(const char* value, std::size_t capacity) {
     addTextParam(Kind::TextVar, value, capacity);
 }
 
-void FastCall::addArray(Kind kind, int32_t d0, int32_t d1, const void* values) {
+void LeanCall::addArray(Kind kind, int32_t d0, int32_t d1, const void* values) {
     Param& p = add(kind);
     p.dimensionCount = d1 > 0 ? 2 : 1;
     p.dimensions[0] = d0 > 0 ? d0 : 0;
@@ -96,34 +92,34 @@ void FastCall::addArray(Kind kind, int32_t d0, int32_t d1, const void* values) {
     if (values != nullptr) std::memcpy(p.cells, values, p.cellCount * sizeof(uint32_t));
 }
 
-void FastCall::addIntArray(int32_t d0, int32_t d1, const int32_t* values) {
+void LeanCall::addIntArray(int32_t d0, int32_t d1, const int32_t* values) {
     addArray(Kind::IntArray, d0, d1, values);
 }
 
-void FastCall::addFloatArray(int32_t d0, int32_t d1, const float* values) {
+void LeanCall::addFloatArray(int32_t d0, int32_t d1, const float* values) {
     addArray(Kind::FloatArray, d0, d1, values);
 }
 
-void FastCall::setInt(int32_t index, int32_t value) {
+void LeanCall::setInt(int32_t index, int32_t value) {
     if (Param* p = param(index)) p->intValue = value;
 }
 
-int32_t FastCall::intValue(int32_t index) const {
+int32_t LeanCall::intValue(int32_t index) const {
     const Param* p = param(index);
     return p != nullptr ? p->intValue : 0;
 }
 
-float FastCall::floatValue(int32_t index) const {
+float LeanCall::floatValue(int32_t index) const {
     const Param* p = param(index);
     return p != nullptr ? p->floatVar : 0.0f;
 }
 
-const char* FastCall::textValue(int32_t index) const {
+const char* LeanCall::textValue(int32_t index) const {
     const Param* p = param(index);
     return p != nullptr && p->text != nullptr ? p->text : "";
 }
 
-const uint32_t* FastCall::cells(int32_t index) const {
+const uint32_t* LeanCall::cells(int32_t index) const {
     const Param* p = param(index);
     return p != nullptr ? p->cells : nullptr;
 }
@@ -131,30 +127,30 @@ const uint32_t* FastCall::cells(int32_t index) const {
 // ---------------------------------------------------------------------------------------------------------
 // The table
 
-int32_t KESTRANO_CALL FastCall::getIntParam(CallContext* call, int32_t index) {
+int32_t KESTRANO_CALL LeanCall::getIntParam(CallContext* call, int32_t index) {
     const Param* p = of(call).param(index);
     return p != nullptr ? p->intValue : 0;
 }
 
-kestrano::HostFloat KESTRANO_CALL FastCall::getFloatParam(CallContext* call, int32_t index) {
+kestrano::HostFloat KESTRANO_CALL LeanCall::getFloatParam(CallContext* call, int32_t index) {
     const Param* p = of(call).param(index);
     return p != nullptr ? static_cast<kestrano::HostFloat>(p->floatValue) : 0;
 }
 
-char* KESTRANO_CALL FastCall::getStringParam(CallContext* call, int32_t index) {
-    FastCall& self = of(call);
+char* KESTRANO_CALL LeanCall::getStringParam(CallContext* call, int32_t index) {
+    LeanCall& self = of(call);
     Param* p = self.param(index);
     return p != nullptr && p->text != nullptr ? p->text : self.noText_;
 }
 
-void KESTRANO_CALL FastCall::setIntResult(CallContext* call, int32_t value) {
-    FastCall& self = of(call);
+void KESTRANO_CALL LeanCall::setIntResult(CallContext* call, int32_t value) {
+    LeanCall& self = of(call);
     self.intResult_ = value;
     self.hasIntResult_ = true;
 }
 
-void KESTRANO_CALL FastCall::setStringResult(CallContext* call, const char* text) {
-    FastCall& self = of(call);
+void KESTRANO_CALL LeanCall::setStringResult(CallContext* call, const char* text) {
+    LeanCall& self = of(call);
     if (text == nullptr) return;
     const std::size_t length = std::strlen(text);
     // The block only grows, so that a run of calls allocates at most once.
@@ -163,21 +159,21 @@ void KESTRANO_CALL FastCall::setStringResult(CallContext* call, const char* text
     self.hasStringResult_ = true;
 }
 
-int32_t KESTRANO_CALL FastCall::getArrayDimension(CallContext* call, int32_t index, int32_t dimension) {
+int32_t KESTRANO_CALL LeanCall::getArrayDimension(CallContext* call, int32_t index, int32_t dimension) {
     const Param* p = of(call).param(index);
     if (p == nullptr || dimension < 0 || dimension >= p->dimensionCount) return 0;
     return p->dimensions[dimension];
 }
 
-void KESTRANO_CALL FastCall::typeElement(CallContext* call, int32_t) {
+void KESTRANO_CALL LeanCall::typeElement(CallContext* call, int32_t) {
     of(call).description_ = Description{false, 0, 1};
 }
 
-void KESTRANO_CALL FastCall::typeString(CallContext* call, int32_t length) {
+void KESTRANO_CALL LeanCall::typeString(CallContext* call, int32_t length) {
     of(call).description_ = Description{true, length > 0 ? length : 0, 0};
 }
 
-void KESTRANO_CALL FastCall::typeArray(CallContext* call, int32_t dimensions, ...) {
+void KESTRANO_CALL LeanCall::typeArray(CallContext* call, int32_t dimensions, ...) {
     int64_t elements = 0;
     if (dimensions == 1 || dimensions == 2) {
         va_list sizes;
@@ -192,12 +188,12 @@ void KESTRANO_CALL FastCall::typeArray(CallContext* call, int32_t dimensions, ..
     of(call).description_.elements = elements;
 }
 
-void KESTRANO_CALL FastCall::typeByRef(CallContext*) {}
+void KESTRANO_CALL LeanCall::typeByRef(CallContext*) {}
 
 // What the description says, within the parameter's storage: a string variable takes at most its capacity
 // (and gets a zero byte after it), and gives at most its capacity and the zero byte. The description is used
 // up by the transfer.
-[[gnu::always_inline]] inline FastCall::Span FastCall::described(int32_t index, bool writing) {
+[[gnu::always_inline]] inline LeanCall::Span LeanCall::described(int32_t index, bool writing) {
     const Description data = description_;
     description_ = Description{};
     Span span;
@@ -240,8 +236,8 @@ void KESTRANO_CALL FastCall::typeByRef(CallContext*) {}
     return span;
 }
 
-void KESTRANO_CALL FastCall::getParamData(CallContext* call, int32_t index, void* destination) {
-    FastCall& self = of(call);
+void KESTRANO_CALL LeanCall::getParamData(CallContext* call, int32_t index, void* destination) {
+    LeanCall& self = of(call);
     const Span span = self.described(index, false);
     if (destination == nullptr || span.bytes == 0) return;
     // One value (a by-reference variable) is one 4-byte move; arrays and strings are copied as a block.
@@ -251,8 +247,8 @@ void KESTRANO_CALL FastCall::getParamData(CallContext* call, int32_t index, void
         std::memcpy(destination, span.storage, span.bytes);
 }
 
-void KESTRANO_CALL FastCall::setParamData(CallContext* call, int32_t index, const void* source) {
-    FastCall& self = of(call);
+void KESTRANO_CALL LeanCall::setParamData(CallContext* call, int32_t index, const void* source) {
+    LeanCall& self = of(call);
     const Span span = self.described(index, true);
     if (source == nullptr || span.param == nullptr) return;
     if (span.bytes == sizeof(uint32_t))
@@ -266,6 +262,6 @@ void KESTRANO_CALL FastCall::setParamData(CallContext* call, int32_t index, cons
         p.floatValue = p.floatVar;
 }
 
-void KESTRANO_CALL FastCall::unusedSlot(CallContext*) {}
+void KESTRANO_CALL LeanCall::unusedSlot(CallContext*) {}
 
 }  // namespace refhost
