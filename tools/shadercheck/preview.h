@@ -3,7 +3,7 @@
 #pragma once
 
 #include "options.h"
-#include "reference_host.h"
+#include "refhost/reference_host.h"
 #include "texture.h"
 
 namespace shadercheck {
