@@ -36,7 +36,8 @@ void saveByRename(const fs::path& path, const std::string& text) {
 }
 
 // shadercheck --window, running while the test goes on. Should the tool stop answering, the window is closed
-// after two minutes, so that a broken preview fails its test instead of hanging the suite.
+// after 45 seconds (a preview test takes a few), so that a broken preview fails its test instead of hanging
+// the suite.
 class RunningPreview {
 public:
     explicit RunningPreview(const std::string& arguments)
@@ -83,7 +84,7 @@ public:
 private:
     void watch() {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!finished.wait_for(lock, std::chrono::minutes(2), [this] { return finished_; }))
+        if (!finished.wait_for(lock, std::chrono::seconds(45), [this] { return finished_; }))
             PostMessageA(window(), WM_CLOSE, 0, 0);
     }
 
