@@ -232,7 +232,7 @@ TEST(Preview, APassReloadsOnSaveAndRStartsItAgain) {
     RunningPreview preview(vertexShader() + " " + quoted(main.string()) + " --pass glow=" + quoted(pass.string()) +
                            " --size 24x24 --png " + quoted(frame.string()));
     ASSERT_TRUE(preview.waitFor("textures (1)")) << preview.output();
-    EXPECT_NE(std::string::npos, preview.title().find(" + 1 passes - ok")) << preview.title();
+    EXPECT_NE(std::string::npos, preview.title().find(" + 1 pass - ok")) << preview.title();
 
     writeText(pass, kBrokenShader);
     ASSERT_TRUE(preview.waitFor(" reloaded pass glow: compile error")) << preview.output();

@@ -291,7 +291,8 @@ private:
         const std::string vertex = options_.vertex.empty() ? "built-in vertex shader"
                                                            : fs::path(options_.vertex).filename().string();
         std::string title = "shadercheck - " + vertex + " + " + fs::path(options_.fragment).filename().string();
-        if (scene_->programCount() > 1) title += " + " + std::to_string(scene_->programCount() - 1) + " passes";
+        const size_t passes = scene_->programCount() - 1;
+        if (passes > 0) title += " + " + std::to_string(passes) + (passes == 1 ? " pass" : " passes");
         title += " - " + status_;
         if (framesPerSecond_ > 0) {
             char rate[32];
