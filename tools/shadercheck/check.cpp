@@ -29,8 +29,8 @@ StageReport compileStage(Commands& commands, int32_t shader, const std::string& 
     commands.run("glCompileShader", {Arg::integer(shader)});
     stage.compiled = queryInt(commands, "glGetShaderiv", shader, commands.constant("GL_COMPILE_STATUS")) == 1;
     stage.log = commands.runString("GetShaderInfoLog", {Arg::integer(shader)});
-    stage.source = commands.runString("GetShaderSource", {Arg::integer(shader)});
-    stage.diagnostics = readCompileLog(stage.log, file.empty() ? kBuiltInVertexName : file, ShaderText(stage.source));
+    stage.text = std::make_shared<const ShaderText>(commands.runString("GetShaderSource", {Arg::integer(shader)}));
+    stage.diagnostics = readCompileLog(stage.log, file.empty() ? kBuiltInVertexName : file, *stage.text);
     return stage;
 }
 
@@ -103,7 +103,7 @@ ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, co
     ProgramReport report;
     if (vertexFile.empty()) {
         report.fragment = compileFile(commands, "CreateFragmentShader", fragmentFile);
-        const BuiltInVertexShader builtIn = builtInVertexShader(ShaderText(report.fragment.source));
+        const BuiltInVertexShader builtIn = builtInVertexShader(*report.fragment.text);
         report.vertex = compileText(commands, "CreateVertexShader", builtIn.source);
         report.builtInVertex = true;
         report.builtInHandsOn = builtIn.handsOn;
@@ -116,10 +116,9 @@ ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, co
             throw;
         }
     }
-    for (const StageReport* stage : {&report.vertex, &report.fragment}) {
-        const ShaderText text(stage->source);
-        report.declaredUniforms.insert(report.declaredUniforms.end(), text.uniforms().begin(), text.uniforms().end());
-    }
+    for (const StageReport* stage : {&report.vertex, &report.fragment})
+        report.declaredUniforms.insert(report.declaredUniforms.end(), stage->text->uniforms().begin(),
+                                       stage->text->uniforms().end());
 
     report.program = commands.runInt("glCreateProgram");
     commands.run("glAttachShader", {Arg::integer(report.program), Arg::integer(report.vertex.shader)});

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "diagnostics.h"
+#include "shader_text.h"
 #include "refhost/reference_host.h"
 
 namespace shadercheck {
@@ -15,7 +17,7 @@ struct StageReport {
     int32_t shader = 0;
     bool compiled = false;
     std::string log;
-    std::string source;    // the text GL compiled, read back through "GetShaderSource"
+    std::shared_ptr<const ShaderText> text;  // what GL compiled, read back through "GetShaderSource"
     std::vector<Diagnostic> diagnostics;
 };
 

@@ -55,7 +55,7 @@ bool isNumber(const std::string& word) {
 
 // Reads the declarations of one statement that starts after `uniform`, `varying` or `in`: its type, then
 // each declared name (array sizes and initialisers skipped). Returns the index past the statement.
-size_t readDeclarations(const std::vector<std::string>& words, size_t i, std::vector<Declaration>& into) {
+size_t readStatement(const std::vector<std::string>& words, size_t i, std::vector<Declaration>& into) {
     static const std::set<std::string> kQualifiers = {"lowp", "mediump", "highp", "precise", "invariant",
                                                       "flat", "smooth", "noperspective", "centroid"};
     auto skipGroup = [&](size_t at, const char* open, const char* close) {
@@ -96,10 +96,17 @@ size_t readDeclarations(const std::vector<std::string>& words, size_t i, std::ve
 
 }  // namespace
 
-ShaderText::ShaderText(std::string text) : text_(std::move(text)), lines_(splitLines(text_)) {
+ShaderText::ShaderText(const std::string& text) : lines_(splitLines(text)) {
     facts_.resize(lines_.size());
+    const std::vector<std::string> code = withoutComments();
+    readVersion(code);
+    numberLines(code);
+    readDeclarations(code);
+}
 
-    // Comments out, each one a blank; what Mesa's preprocessor leaves of every line, and where it came from.
+// The lines with every comment a blank, column for column. On the way, what Mesa's preprocessor leaves of
+// each line and where each of its characters came from.
+std::vector<std::string> ShaderText::withoutComments() {
     std::vector<std::string> code(lines_.size());
     bool inBlockComment = false, blankPending = false;
     size_t mesaLine = 0;
@@ -144,7 +151,10 @@ ShaderText::ShaderText(std::string text) : text_(std::move(text)), lines_(splitL
             code[line] += source[i];
         }
     }
+    return code;
+}
 
+void ShaderText::readVersion(const std::vector<std::string>& code) {
     for (const std::string& line : code) {
         const std::vector<std::string> words = directive(line);
         if (words.size() < 2 || words[0] != "version") continue;
@@ -152,10 +162,12 @@ ShaderText::ShaderText(std::string text) : text_(std::move(text)), lines_(splitL
         version_.es = version_.number == 100 || (words.size() > 2 && words[2] == "es");
         version_.line = line.substr(line.find_first_not_of(" \t"));
         while (!version_.line.empty() && isBlank(version_.line.back())) version_.line.pop_back();
-        break;
+        return;
     }
+}
 
-    // GLSL before 3.30 numbers the line after "#line N" N + 1; GLSL 3.30 on and GLSL ES number it N.
+// GLSL before 3.30 numbers the line after "#line N" N + 1; GLSL 3.30 on and GLSL ES number it N.
+void ShaderText::numberLines(const std::vector<std::string>& code) {
     const int afterLine = (version_.es || version_.number >= 330) ? 0 : 1;
     int sourceString = 0, number = 1;
     for (size_t line = 0; line < code.size(); ++line) {
@@ -167,7 +179,9 @@ ShaderText::ShaderText(std::string text) : text_(std::move(text)), lines_(splitL
             if (words.size() >= 3 && isNumber(words[2])) sourceString = std::atoi(words[2].c_str());
         }
     }
+}
 
+void ShaderText::readDeclarations(const std::vector<std::string>& code) {
     for (const std::string& line : code)
         if (directive(line).empty()) appendWords(line, words_);
     const bool inQualifiesInputs = version_.number >= 130 || (version_.es && version_.number >= 300);
@@ -176,9 +190,9 @@ ShaderText::ShaderText(std::string text) : text_(std::move(text)), lines_(splitL
         const std::string& word = words_[i++];
         if (word == "{" || word == "(") ++depth;
         else if (word == "}" || word == ")") --depth;
-        else if (depth == 0 && word == "uniform") i = readDeclarations(words_, i, uniforms_);
+        else if (depth == 0 && word == "uniform") i = readStatement(words_, i, uniforms_);
         else if (depth == 0 && (word == "varying" || (word == "in" && inQualifiesInputs)))
-            i = readDeclarations(words_, i, inputs_);
+            i = readStatement(words_, i, inputs_);
     }
 }
 

@@ -28,7 +28,7 @@ struct TextPlace {
 
 class ShaderText {
 public:
-    explicit ShaderText(std::string text);
+    explicit ShaderText(const std::string& text);
 
     const GlslVersion& version() const { return version_; }
     // Every `uniform` declaration (arrays by their name alone), comments skipped.
@@ -54,9 +54,12 @@ private:
         std::vector<TextPlace> mesa;  // where each character of the line after Mesa's preprocessor came from
     };
 
+    std::vector<std::string> withoutComments();
+    void readVersion(const std::vector<std::string>& code);
+    void numberLines(const std::vector<std::string>& code);
+    void readDeclarations(const std::vector<std::string>& code);
     int indexOf(int sourceString, int line) const;
 
-    std::string text_;
     std::vector<std::string> lines_;
     std::vector<LineFacts> facts_;
     std::vector<std::string> words_;  // identifiers and symbols, comments and directives left out
