@@ -56,6 +56,13 @@ TEST(Diagnostics, EachDriverFormBecomesFileLineColumn) {
          "    1 | #version 110\n"},
         {"a line past the text's end has no source line", "0:9(1): error: unexpected end of file\n",
          "shader.frag:9:1: error: unexpected end of file\n"},
+        {"Mesa's continuation lines are notes under their message",
+         "0:4(20): error: no matching function for call to `f(float)'; candidates are:\n"
+         "0:4(20): error:    vec4 f(vec4)\n",
+         "shader.frag:4:23: error: no matching function for call to `f(float)'; candidates are:\n"
+         "    4 |     gl_FragColor = vec4(colour, 1.0) + lum;\n"
+         "      |                       ^\n"
+         "shader.frag:4:23: note: vec4 f(vec4)\n"},
         {"CRLF line ends and blank lines", "\r\n0:3(1): error: one\r\n\r\n",
          "shader.frag:3:1: error: one\n"
          "    3 | void main() {\n"

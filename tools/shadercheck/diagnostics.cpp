@@ -16,6 +16,8 @@ struct DriverMessage {
     int column = 0;           // Mesa's, counted on its preprocessed line; 0 for the forms without one
     std::string severity;
     std::string message;
+    // Mesa continues a message on lines of their own, at the same place, indented: "candidates are:".
+    bool continuation = false;
 };
 
 int number(const std::ssub_match& match) {
@@ -30,6 +32,7 @@ void splitSeverity(const std::string& rest, DriverMessage& into) {
             const size_t start = rest.find_first_not_of(' ', prefix.size());
             into.severity = severity;
             into.message = start == std::string::npos ? std::string() : rest.substr(start);
+            into.continuation = start != std::string::npos && start > prefix.size() + 1;
             return;
         }
     }
@@ -119,10 +122,12 @@ std::vector<Diagnostic> readCompileLog(const std::string& log, const std::string
         const TextPlace place = message->column > 0
                                     ? text.mesaPlace(message->sourceString, message->line, message->column)
                                     : text.lineOf(message->sourceString, message->line);
+        if (message->continuation) diagnostic.severity = "note";
         if (place.line > 0) {
             diagnostic.line = place.line;
             diagnostic.column = place.column;
-            diagnostic.sourceLine = text.lineText(place.line);
+            // A continuation stands under the message it continues, which showed the line already.
+            if (!message->continuation) diagnostic.sourceLine = text.lineText(place.line);
         } else {
             // A line the text does not have (past its end, or numbered by a #line we cannot follow).
             diagnostic.line = message->line;
