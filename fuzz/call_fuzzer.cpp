@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "gl/entry_points.h"
-#include "gl/registration.h"
+#include "plugin/vocabulary.h"
 #include "input_reader.h"
 #include "refhost/reference_host.h"
 #include "worst_gl.h"

@@ -4,7 +4,7 @@
 //   input   := call*                                     (at most kMaxCalls calls are made)
 //   call    := op:u8 [entry:u8 if op & 0x40] [knobs if op & 0x80] arg*
 //              the command is the registration at index (op & 0x3F) % kCommandCount of the registration
-//              table (gl/registration.h); its parameters, left to right, decide which args follow
+//              table (plugin/vocabulary.h); its parameters, left to right, decide which args follow
 //   entry   := e < kGlEntryPointCount: the entry point e (in the order of the GL list, gl/entry_points.h)
 //              goes missing, or comes back if it was; any larger e: every entry point comes back
 //   knobs   := isAnswer:u8 objectParam:int nameLength:int listed:int answer:int   (the worst GL's answers;

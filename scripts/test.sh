@@ -1,52 +1,100 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both targets and runs every test: the native build, the in-process tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, the 32-bit Windows DLL and its tests under Wine
-# on Mesa's software GL, the release package as a user gets it, the real-GL tests under valgrind and a minute
-# of the call fuzzer. Ends with one line: "N passed, M failed".
+# Installs what is missing, builds and runs the tests, stage by stage. Without arguments it runs every stage:
+#
+#   native    the native build; its in-process tests, real-GL tests on Mesa and the tool's tests (the inner
+#             loop: about a second of tests once built)
+#   sanitize  the in-process tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+#   win32     the 32-bit Windows DLL and its test programs, under Wine on Mesa's software GL
+#   main-job  scripts/run.sh from another folder, and beside a live preview left open
+#   release   the release package as a user gets it, and two clean builds compared byte for byte
+#   valgrind  the real-GL tests under memcheck (native build)
+#   fuzz      a minute of the call fuzzer
+#
+#   scripts/test.sh                   # everything
+#   scripts/test.sh native sanitize   # the chosen stages, in the order above
+#
+# Ends with one line that adds up the test cases of the stages that ran: "N passed, M failed".
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+all_stages=(native sanitize win32 main-job release valgrind fuzz)
+if [ $# -eq 0 ]; then
+  chosen=("${all_stages[@]}")
+else
+  chosen=("$@")
+  for stage in "${chosen[@]}"; do
+    [[ " ${all_stages[*]} " == *" $stage "* ]] || { echo "test.sh: no stage '$stage' (stages: ${all_stages[*]})"; exit 2; }
+  done
+fi
+wanted() { [[ " ${chosen[*]} " == *" $1 "* ]]; }
+
 bash scripts/setup.sh
 source scripts/display.sh
 export MESA_SHADER_CACHE_DISABLE=true
 
-rm -rf build/native/test-results build/sanitize/test-results build/win32/test-results build/release-results \
-  build/main-job-results
 status=0
-for preset in native sanitize win32; do
+results=()
+
+build_and_test() {
+  local preset="$1"
+  rm -rf "build/$preset/test-results"
   echo "== $preset: build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   echo "== $preset: test"
   ctest --preset "$preset" || status=1
+  results+=("build/$preset/test-results")
+}
+
+for preset in native sanitize win32; do
+  if wanted "$preset"; then build_and_test "$preset"; fi
 done
 
 # The main job as its users run it: from a folder of their own, and beside a live preview left open.
-echo "== main job: scripts/run.sh from another folder, and beside a running preview"
-python3 scripts/check_main_job.py --results build/main-job-results || status=1
-WINEPREFIX="$PWD/build/wineprefix" wineserver -k 2>/dev/null || true
+if wanted main-job; then
+  echo "== main job: scripts/run.sh from another folder, and beside a running preview"
+  rm -rf build/main-job-results
+  python3 scripts/check_main_job.py --results build/main-job-results || status=1
+  WINEPREFIX="$PWD/build/wineprefix" wineserver -k 2>/dev/null || true
+  results+=(build/main-job-results)
+fi
 
 # The release as a user gets it: the files beside the zip, the DLL in it (imports, exports, code run at load,
 # size), its tool run from the unpacked folder with the build tree out of reach; then two clean builds of the
 # same sources compared byte for byte.
-echo "== release: the package, its DLL, the package unpacked and used, two clean builds"
-{ bash scripts/package.sh >/dev/null && python3 scripts/check_package.py --results build/release-results; } || status=1
-bash scripts/check-reproducible.sh --results build/release-results || status=1
+if wanted release; then
+  echo "== release: the package, its DLL, the package unpacked and used, two clean builds"
+  rm -rf build/release-results
+  { bash scripts/package.sh >/dev/null && python3 scripts/check_package.py --results build/release-results; } || status=1
+  bash scripts/check-reproducible.sh --results build/release-results || status=1
+  results+=(build/release-results)
+fi
 
 # The real-GL tests again under memcheck (native build): no invalid access, no definite leak. The
 # suppressions cover third-party code only.
-echo "== native: real_tests under valgrind"
-if ! valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
-     --suppressions=scripts/valgrind.supp build/native/real_tests --gtest_brief=1 >build/native/valgrind.log 2>&1; then
-  echo "valgrind: FAILED (build/native/valgrind.log)"
-  status=1
+if wanted valgrind; then
+  echo "== valgrind: real_tests under memcheck"
+  cmake --preset native >/dev/null
+  cmake --build --preset native --target real_tests kestrano_glsl
+  if ! valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+       --suppressions=scripts/valgrind.supp build/native/real_tests --gtest_brief=1 >build/native/valgrind.log 2>&1; then
+    echo "valgrind: FAILED (build/native/valgrind.log)"
+    status=1
+  fi
+  grep -m1 "ERROR SUMMARY" build/native/valgrind.log || true
 fi
-grep -m1 "ERROR SUMMARY" build/native/valgrind.log || true
 
 # A short run of the call fuzzer on a copy of its corpus (scripts/fuzz.sh runs it longer).
-echo "== fuzz: 60 s of calls"
-scripts/fuzz.sh 60 || { echo "fuzz: FAILED"; status=1; }
+if wanted fuzz; then
+  echo "== fuzz: 60 s of calls"
+  scripts/fuzz.sh 60 || { echo "fuzz: FAILED"; status=1; }
+fi
 
-KESTRANO_PROGRAM_FAILED=$status python3 scripts/summarise_results.py \
-  build/native/test-results build/sanitize/test-results build/win32/test-results build/main-job-results \
-  build/release-results || status=1
+echo "== stages: ${chosen[*]}"
+if [ ${#results[@]} -gt 0 ]; then
+  KESTRANO_PROGRAM_FAILED=$status python3 scripts/summarise_results.py "${results[@]}" || status=1
+else
+  # The stages chosen report no test cases of their own (valgrind, fuzz): their verdict is the line.
+  [ "$status" -eq 0 ] && echo "0 passed, 0 failed" || echo "0 passed, 1 failed"
+fi
 exit $status

@@ -1,4 +1,4 @@
-// The command handlers, one per registration, defined in their family's file. gl/registration.cpp binds
+// The command handlers, one per registration, defined in their family's file. plugin/vocabulary.h binds
 // each to its command in the registration table.
 #pragma once
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "gl/entry_points.h"
-#include "gl/registration.h"
+#include "plugin/vocabulary.h"
 #include "host/host_interface.h"
 #include "platform/platform.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "gl/entry_points.h"
-#include "gl/registration.h"
+#include "plugin/vocabulary.h"
 #include "refhost/reference_host.h"
 
 extern "C" int32_t KESTRANO_CALL Kestrano_Query(char* description, int32_t* first, int32_t* second);

@@ -1,10 +1,48 @@
-#include "gl/registration.h"
+// The vocabulary the plugin registers with the host: the string constant "NL", the integer constants of
+// gl/constants.h, and the commands of the registration table, each bound to its own handler.
+#pragma once
+
+#include <cstdint>
 
 #include "commands/handlers.h"
 #include "gl/constants.h"
+#include "host/host_interface.h"
 
 namespace kestrano {
-namespace {
+
+// The kind of one command parameter, as the registry is told it.
+enum class Param : uint8_t {
+    End,  // closes a parameter list
+    Int,
+    Float,
+    String,
+    IntRef,
+    FloatRef,
+    StringRef,
+    IntArray1,
+    IntArray2,
+    FloatArray1,
+    FloatArray2,
+};
+
+enum class Result : uint8_t { None, Int, String };
+
+struct ParamRow {
+    Param kind;
+    const char* name;  // the name the OpenGL function of the same name gives the parameter
+};
+
+constexpr int kMaxParams = 7;
+
+struct CommandRow {
+    const char* name;
+    CommandHandler handler;
+    Result result;
+    ParamRow params[kMaxParams + 1];  // left to right, closed by Param::End
+};
+
+// The rows' short words, kept to the table's own namespace.
+namespace vocabulary_rows {
 
 constexpr Param Int = Param::Int, Float = Param::Float, String = Param::String;
 constexpr Param IntRef = Param::IntRef, FloatRef = Param::FloatRef, StringRef = Param::StringRef;
@@ -12,13 +50,12 @@ constexpr Param IntArray1 = Param::IntArray1, IntArray2 = Param::IntArray2;
 constexpr Param FloatArray1 = Param::FloatArray1, FloatArray2 = Param::FloatArray2;
 constexpr Result None = Result::None;
 
-}  // namespace
 
 // The commands in the order the host registers them. Host programs reach overloads and commands through
 // this order, which makes it part of the binary interface with the host: a new command is appended as the
-// last row; no row is ever moved or removed.
+// last row; no row is ever moved or removed. Each row binds its command to its handler (commands/handlers.h).
 // clang-format off
-constexpr CommandRow kCommands[kCommandCount] = {
+inline constexpr CommandRow kCommands[] = {
     // shader objects and sources
     {"CreateVertexShader", createVertexShader, Result::Int, {}},
     {"CreateFragmentShader", createFragmentShader, Result::Int, {}},
@@ -86,63 +123,17 @@ constexpr CommandRow kCommands[kCommandCount] = {
 };
 // clang-format on
 
-namespace {
+}  // namespace vocabulary_rows
 
-// Every row is filled: a table one row short would leave a zeroed row at its end.
-constexpr bool everyRowFilled() {
-    for (const CommandRow& row : kCommands)
-        if (row.name == nullptr) return false;
-    return true;
-}
-static_assert(everyRowFilled(), "fewer command rows than kCommandCount");
+using vocabulary_rows::kCommands;
 
-constexpr char kLineFeed[] = "\n";
+// Both counts follow from their lists.
+constexpr int kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
+#define KESTRANO_GL_COUNT_CONSTANT(name, value) +1
+constexpr int kIntConstantCount = 0 KESTRANO_GL_CONSTANTS(KESTRANO_GL_COUNT_CONSTANT);
+#undef KESTRANO_GL_COUNT_CONSTANT
 
-struct IntConstant {
-    const char* name;
-    int32_t value;
-};
-
-constexpr IntConstant kIntConstants[] = {
-#define KESTRANO_CONSTANT_ROW(name, value) {#name, value},
-    KESTRANO_GL_CONSTANTS(KESTRANO_CONSTANT_ROW)
-#undef KESTRANO_CONSTANT_ROW
-};
-static_assert(sizeof(kIntConstants) / sizeof(kIntConstants[0]) == kIntConstantCount, "43 integer constants");
-
-void registerParam(CommandRegistry* registry, Param kind) {
-    const CommandRegistryOps& r = *registry->ops;
-    switch (kind) {
-        case Param::End: break;
-        case Param::Int: r.AddParam(registry, RegInt); break;
-        case Param::Float: r.AddParam(registry, RegFloat); break;
-        case Param::String: r.AddParam(registry, RegString); break;
-        case Param::IntRef: r.AddParam(registry, RegInt); r.MarkByRef(registry); break;
-        case Param::FloatRef: r.AddParam(registry, RegFloat); r.MarkByRef(registry); break;
-        case Param::StringRef: r.AddParam(registry, RegString); r.MarkByRef(registry); break;
-        case Param::IntArray1: r.AddArrayParam(registry, RegInt, 1); break;
-        case Param::IntArray2: r.AddArrayParam(registry, RegInt, 2); break;
-        case Param::FloatArray1: r.AddArrayParam(registry, RegFloat, 1); break;
-        case Param::FloatArray2: r.AddArrayParam(registry, RegFloat, 2); break;
-    }
-}
-
-void registerCommand(CommandRegistry* registry, const CommandRow& row) {
-    const CommandRegistryOps& r = *registry->ops;
-    switch (row.result) {
-        case Result::None: r.AddProcedure(registry, row.name, row.handler); break;
-        case Result::Int: r.AddFunction(registry, row.name, row.handler, RegInt); break;
-        case Result::String: r.AddFunction(registry, row.name, row.handler, RegString); break;
-    }
-    for (const ParamRow* p = row.params; p->kind != Param::End; ++p) registerParam(registry, p->kind);
-}
-
-}  // namespace
-
-void registerVocabulary(CommandRegistry* registry) {
-    registry->ops->AddStringConstant(registry, "NL", kLineFeed);
-    for (const IntConstant& constant : kIntConstants) registry->ops->AddIntConstant(registry, constant.name, constant.value);
-    for (const CommandRow& row : kCommands) registerCommand(registry, row);
-}
+// Makes the complete, fixed sequence of registry calls.
+void registerVocabulary(CommandRegistry* registry);
 
 }  // namespace kestrano
