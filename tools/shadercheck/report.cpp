@@ -82,9 +82,7 @@ void printText(std::ostream& out, const ReportContents& contents) {
                 << unit.sampler << unit.source << "\n";
     }
     printWarnings(out, contents.warnings);
-    if (!contents.png.empty()) out << "frame    " << contents.png << "\n";
-    for (const PassPicture& picture : contents.passPngs)
-        out << "frame    " << picture.file << " (pass " << picture.pass << ")\n";
+    printPictures(out, contents.pictures);
 }
 
 Json stageJson(const ProgramReport& program, const StageReport& stage) {
@@ -127,8 +125,11 @@ void printJson(std::ostream& out, const ReportContents& contents) {
                           {"uniforms", variablesJson(p.uniforms)}});
         addDiagnostics(diagnostics, p, false);
     }
-    Json passPngs = Json::object();
-    for (const PassPicture& picture : contents.passPngs) passPngs[picture.pass] = picture.file;
+    Json png = nullptr, passPngs = Json::object();
+    for (const WrittenPicture& picture : contents.pictures) {
+        if (picture.pass.empty()) png = picture.file;
+        else passPngs[picture.pass] = picture.file;
+    }
     Json units = Json::array();
     for (const TextureUnit& unit : contents.units)
         units.push_back({{"unit", unit.unit}, {"sampler", unit.sampler}, {"from", unit.source}});
@@ -153,7 +154,7 @@ void printJson(std::ostream& out, const ReportContents& contents) {
         {"textures", units},
         {"diagnostics", diagnostics},
         {"warnings", contents.warnings},
-        {"png", contents.png.empty() ? Json(nullptr) : Json(contents.png)},
+        {"png", png},
         {"pass_pngs", passPngs},
     };
     // Text that is not UTF-8 (a log in the system's code page) is written with replacement characters.
@@ -194,6 +195,11 @@ void printWarnings(std::ostream& out, const std::vector<std::string>& warnings) 
     for (const std::string& warning : warnings) out << "warning  " << warning << "\n";
 }
 
+void printPictures(std::ostream& out, const std::vector<WrittenPicture>& pictures) {
+    for (const WrittenPicture& picture : pictures)
+        out << "frame    " << picture.file << (picture.pass.empty() ? "" : " (pass " + picture.pass + ")") << "\n";
+}
+
 void printPassStatus(std::ostream& out, const PassReport& pass) {
     out << "pass     " << pass.name << ": " << pass.program->fragment.file << ": compiled "
         << yesNo(pass.program->fragment.compiled) << "\n";
@@ -201,7 +207,7 @@ void printPassStatus(std::ostream& out, const PassReport& pass) {
 }
 
 ReportContents sceneReport(const PluginFacts& plugin, const Scene& scene) {
-    ReportContents contents{plugin, *scene.lastLoad(scene.mainProgram()), {}, scene.units(), scene.passFormat(), {}, {}, {}};
+    ReportContents contents{plugin, *scene.lastLoad(scene.mainProgram()), {}, scene.units(), scene.passFormat(), {}, {}};
     for (size_t program = 0; program < scene.mainProgram(); ++program)
         contents.passes.push_back({scene.passName(program), scene.lastLoad(program)});
     return contents;
