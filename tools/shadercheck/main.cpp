@@ -26,6 +26,7 @@ Image drawFrames(Scene& scene, const Options& options) {
     for (int frame = 0; frame < std::max(options.frames, 1); ++frame) {
         FrameInputs inputs = options.frame;
         inputs.time = options.frame.time + frame * options.timeStep;
+        inputs.timeDelta = options.timeStep;
         inputs.frame = frame;
         scene.draw(inputs, target.framebuffer());
     }

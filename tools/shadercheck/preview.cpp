@@ -133,10 +133,12 @@ bool Preview::step(Clock::time_point now) {
             if (watches_[program].changed(now)) load(program);
     }
     if (window_.restartAsked()) restart();
-    if (!drawFrame(options_.fixedTime ? options_.frame.time : secondsBetween(start_, now))) {
+    const double seconds = options_.fixedTime ? options_.frame.time : secondsBetween(start_, now);
+    if (!drawFrame(seconds, frames_ == 0 ? options_.frame.timeDelta : secondsBetween(lastFrame_, now))) {
         window_.idle();
         return true;
     }
+    lastFrame_ = now;
     ++frames_;
     ++frameNumber_;
     ++framesThisSecond_;
@@ -151,15 +153,16 @@ bool Preview::step(Clock::time_point now) {
 }
 
 // False when the window has no area to draw in.
-bool Preview::drawFrame(double seconds) {
+bool Preview::drawFrame(double seconds, double timeDelta) {
     FrameInputs inputs = options_.frame;
     window_.clientSize(&inputs.width, &inputs.height);
     if (inputs.width < 1 || inputs.height < 1) return false;
     inputs.time = seconds;
+    inputs.timeDelta = timeDelta;
     inputs.frame = frameNumber_;
     window_.cursor(inputs.height, &inputs.mouseX, &inputs.mouseY);
     scene_->draw(inputs, window_.framebuffer());
-    if (!options_.png.empty()) lastFrame_ = readFrame(inputs.width, inputs.height);
+    if (!options_.png.empty()) lastImage_ = readFrame(inputs.width, inputs.height);
     window_.present();
     return true;
 }
@@ -185,7 +188,7 @@ void Preview::note(const std::string& text) {
 }
 
 int Preview::finish() {
-    const std::vector<WrittenPicture> pictures = writePictures(*scene_, lastFrame_, options_);
+    const std::vector<WrittenPicture> pictures = writePictures(*scene_, lastImage_, options_);
     if (!options_.json) printPictures(out_, pictures);
     note("closed after " + std::to_string(frames_) + " frames");
     return scene_->allWork() ? 0 : 1;

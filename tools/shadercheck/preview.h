@@ -67,7 +67,7 @@ private:
     void loadAll();
     void load(size_t program);
     void restart();
-    bool drawFrame(double seconds);
+    bool drawFrame(double seconds, double timeDelta);
     void updateTitle();
     void note(const std::string& text);
 
@@ -88,7 +88,8 @@ private:
     double framesPerSecond_ = 0;
     std::string status_;                    // of the last load
     std::string title_;
-    Image lastFrame_;                       // kept only for --png
+    Clock::time_point lastFrame_;           // when the last frame was drawn
+    Image lastImage_;                       // the last frame, kept only for --png
 };
 
 // The preview's loop on the clock, until the window closes or has drawn the frames asked for: the exit status.

@@ -51,6 +51,7 @@ struct FrameInputs {
     int width = 256;
     int height = 256;
     double time = 0;
+    double timeDelta = 1.0 / 60;  // since the frame before
     double mouseX = 0;  // pixels from the left
     double mouseY = 0;  // pixels from the bottom
     int frame = 0;      // 0 on the first frame
