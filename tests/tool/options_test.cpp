@@ -1,6 +1,8 @@
 // The command line's rules, in-process: what each option takes, and the one clear line a mistake gets.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +123,102 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhy) {
     }
 }
 
+// An effect's files and channels: a buffer, the keyboard, a picture or nothing, each with the site's sampling
+// for it unless the channel says.
+TEST(Options, ReadsAnEffectsBuffersCommonChannelsAndDate) {
+    const Options options = parse({"image.glsl", "--buffer", "a=sim.glsl", "--buffer", "D=view.glsl", "--common",
+                                   "common.glsl", "--channel", "A.0=a,nearest", "--channel", "Image.1=keyboard",
+                                   "--channel", "image.2=rock.png", "--channel", "D.3=none", "--channel",
+                                   "image.0=D,mipmap,repeat", "--date", "2024-02-29T23:59:30.5", "--png-pass", "A=a.png"});
+    EXPECT_TRUE(isEffect(options));
+    EXPECT_EQ("common.glsl", options.effect.common);
+    EXPECT_EQ((std::array<std::string, 4>{"sim.glsl", "", "", "view.glsl"}), options.effect.buffers);
+    struct Expected {
+        const char* option;
+        int pass, channel;
+        ChannelKind kind;
+        int buffer;
+        const char* file;
+        Filter filter;
+        Wrap wrap;
+    } expected[] = {
+        {"--channel A.0", 0, 0, ChannelKind::Buffer, 0, "", Filter::Nearest, Wrap::Clamp},
+        {"--channel image.1", kImagePass, 1, ChannelKind::Keyboard, 0, "", Filter::Nearest, Wrap::Clamp},
+        {"--channel image.2", kImagePass, 2, ChannelKind::Picture, 0, "rock.png", Filter::Mipmap, Wrap::Repeat},
+        {"--channel D.3", 3, 3, ChannelKind::None, 0, "", Filter::Linear, Wrap::Clamp},
+        {"--channel image.0", kImagePass, 0, ChannelKind::Buffer, 3, "", Filter::Mipmap, Wrap::Repeat},
+    };
+    ASSERT_EQ(std::size(expected), options.effect.channels.size());
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const ChannelSetting& channel = options.effect.channels[i];
+        EXPECT_EQ(expected[i].option, channel.option);
+        EXPECT_EQ(expected[i].pass, channel.pass) << expected[i].option;
+        EXPECT_EQ(expected[i].channel, channel.channel) << expected[i].option;
+        EXPECT_EQ(expected[i].kind, channel.binding.kind) << expected[i].option;
+        EXPECT_EQ(expected[i].buffer, channel.binding.buffer) << expected[i].option;
+        EXPECT_EQ(expected[i].file, channel.binding.file) << expected[i].option;
+        EXPECT_EQ(expected[i].filter, channel.binding.filter) << expected[i].option;
+        EXPECT_EQ(expected[i].wrap, channel.binding.wrap) << expected[i].option;
+    }
+    EXPECT_TRUE(options.fixedDate);
+    EXPECT_EQ(2024, options.frame.date.year);
+    EXPECT_EQ(2, options.frame.date.month);
+    EXPECT_EQ(29, options.frame.date.day);
+    EXPECT_DOUBLE_EQ(86370.5, options.frame.date.seconds);
+
+    EXPECT_TRUE(isEffect(parse({"effect.JSON"})));
+    EXPECT_FALSE(isEffect(parse({"image.glsl"})));  // until its code is read (effect.h)
+    EXPECT_EQ(0, parse({"image.glsl", "--date", "1999-12-31"}).frame.date.seconds);
+}
+
+TEST(Options, AnEffectsMistakesAreUsageErrorsThatSayWhy) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"i.glsl", "--buffer", "E=e.glsl"}, "--buffer wants A=FILE (a buffer A, B, C or D), got 'E=e.glsl'"},
+        {{"i.glsl", "--buffer", "A"}, "--buffer wants A=FILE (a buffer A, B, C or D), got 'A'"},
+        {{"i.glsl", "--buffer", "A=a.glsl", "--buffer", "a=b.glsl"}, "--buffer A is given twice"},
+        {{"i.glsl", "--channel", "image=A"},
+         "--channel wants PASS.N=SOURCE[,FILTER][,WRAP] with PASS one of A, B, C, D, image and N 0 to 3, got 'image=A'"},
+        {{"i.glsl", "--channel", "image.4=A"},
+         "--channel wants PASS.N=SOURCE[,FILTER][,WRAP] with PASS one of A, B, C, D, image and N 0 to 3, got "
+         "'image.4=A'"},
+        {{"i.glsl", "--channel", "E.0=keyboard"},
+         "--channel wants PASS.N=SOURCE[,FILTER][,WRAP] with PASS one of A, B, C, D, image and N 0 to 3, got "
+         "'E.0=keyboard'"},
+        {{"i.glsl", "--channel", "image.0=keyboard,cubic"},
+         "--channel image.0: 'cubic' is no filter (nearest, linear, mipmap) or wrap (clamp, repeat)"},
+        {{"i.glsl", "--channel", "image.0=,nearest"},
+         "--channel image.0: the source is missing (A to D, keyboard, none or a PNG)"},
+        {{"i.glsl", "--channel", "image.0=keyboard", "--channel", "Image.0=none"}, "--channel image.0 is given twice"},
+        {{"i.glsl", "--channel", "A.0=keyboard"}, "--channel A.0: there is no --buffer A"},
+        {{"i.glsl", "--channel", "image.0=B"}, "--channel image.0: reads buffer B, and there is no --buffer B"},
+        {{"i.glsl", "--buffer", "A=a.glsl", "--png-pass", "B=b.png"}, "--png-pass B: there is no --buffer of that name"},
+        {{"v.vert", "i.glsl", "--buffer", "A=a.glsl"},
+         "--buffer, --common and --channel make an effect, whose passes need no vertex shader: give the Image pass "
+         "alone"},
+        {{"i.glsl", "--common", "c.glsl", "--pass", "p=p.frag"},
+         "--buffer, --common and --channel make an effect, whose passes are its buffers: use --buffer, not --pass"},
+        {{"e.json", "--texture", "p=p.png"},
+         "a JSON export is an effect, which reads pictures through its channels: use --channel "
+         "PASS.N=FILE.png, not --texture"},
+        {{"e.json", "--buffer", "A=a.glsl"},
+         "an effect's JSON export holds its passes: --buffer and --common do not go with it"},
+        {{"i.glsl", "--date", "2023-02-29"}, "--date wants YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], got '2023-02-29'"},
+        {{"i.glsl", "--date", "2024-05-01T24:00"},
+         "--date wants YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], got '2024-05-01T24:00'"},
+        {{"i.glsl", "--date", "2024-05-01T12:00:60"},
+         "--date wants YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], got '2024-05-01T12:00:60'"},
+        {{"i.glsl", "--date", "yesterday"}, "--date wants YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], got 'yesterday'"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& argument : c.arguments) line += " " + argument;
+        EXPECT_EQ(c.error, usageError(c.arguments)) << line;
+    }
+}
+
 // Every conventional uniform is in the help, with its types, as the table that sets them has it.
 TEST(Options, HelpExplainsEveryOptionAndTheConventionalUniforms) {
     const char* argv[] = {"shadercheck", "--help"};
@@ -128,7 +226,10 @@ TEST(Options, HelpExplainsEveryOptionAndTheConventionalUniforms) {
     EXPECT_FALSE(parseOptions(2, argv, help).has_value());
     for (const char* text : {"--png FILE", "--size WxH", "--time SECONDS", "--set NAME=V0,V1,...", "--texture NAME=FILE.png",
                              "--pass NAME=FILE.frag", "--window", "--frames N", "--time-step SECONDS", "--png-pass NAME=FILE",
-                             "--json", "--verbose", "--keep-alpha", "--plugin LIBRARY",
+                             "--json", "--verbose", "--keep-alpha", "--plugin LIBRARY", "--buffer A=FILE",
+                             "--common FILE", "--channel PASS.N=SOURCE", "--date YYYY-MM-DDTHH:MM:SS",
+                             "  iChannelResolution[4]                   vec3: the size in pixels of what each channel",
+                             "  iDate                                   vec4: year, month (0 = January), day",
                              "  resolution, u_resolution, iResolution   vec2 or vec3: the frame's width and height",
                              "  time, u_time, iTime                     float: seconds",
                              "  mouse, u_mouse, iMouse                  vec2, vec3 or vec4: the cursor",

@@ -210,7 +210,7 @@ TEST(UniformPlan, ConventionalUniformsTakeTheFramesValues) {
     const UniformPlan plan = program.plan(set({{"resolution", {1, 2}}}));
     std::vector<std::string> frameWrites;
     for (const FrameWrite& write : plan.frameWrites) {
-        const std::array<double, 4> values = write.uniform->values(frame);
+        const std::array<double, 4> values = write.uniform->values(frame, write.element);
         std::string line = std::to_string(write.location) + ":" + write.setter.kind + std::to_string(write.setter.components) + "=";
         for (int i = 0; i < write.setter.components; ++i) line += (i ? "," : "") + text(values[static_cast<size_t>(i)]);
         frameWrites.push_back(line);
@@ -220,6 +220,45 @@ TEST(UniformPlan, ConventionalUniformsTakeTheFramesValues) {
     EXPECT_EQ(std::vector<std::string>{"uniform 'time' is an int (GL_INT): shadercheck gives time as a float, so it is "
                                        "not set"},
               plan.warnings);
+}
+
+// What an effect's header declares: iChannelResolution an array, each element GL keeps written with its
+// channel's size; the date, the time since the frame before and the frame rate.
+TEST(UniformPlan, AnEffectsUniformsTakeTheFramesValuesElementByElement) {
+    Program program;
+    program.uniforms = {{"iChannelResolution[0]", 0, "GL_FLOAT_VEC3", 3, 10}, {"iDate", 0, "GL_FLOAT_VEC4", 1, 1},
+                        {"iTimeDelta", 0, "GL_FLOAT", 1, 2},                 {"iFrameRate", 0, "GL_FLOAT", 1, 3},
+                        {"iMouse", 0, "GL_FLOAT_VEC4", 1, 4},                {"iSampleRate", 0, "GL_FLOAT", 1, 5}};
+    for (int i = 0; i < 4; ++i) program.locations["iChannelResolution[" + std::to_string(i) + "]"] = 10 + i;
+    FrameInputs frame;
+    frame.timeDelta = 0.25;
+    frame.date = {2024, 1, 31, 3661.5};
+    frame.mouseX = 1;
+    frame.mouseY = 2;
+    frame.mouseZ = -3;
+    frame.mouseW = 4;
+    frame.channelResolution = {{{320, 200, 1}, {256, 3, 1}, {0, 0, 0}, {64, 64, 1}}};
+    auto frameWrites = [&](const UniformPlan& plan) {
+        std::vector<std::string> lines;
+        for (const FrameWrite& write : plan.frameWrites) {
+            const std::array<double, 4> values = write.uniform->values(frame, write.element);
+            std::string line = std::to_string(write.location) + ":" + write.setter.kind +
+                               std::to_string(write.setter.components) + "=";
+            for (int i = 0; i < write.setter.components; ++i) line += (i ? "," : "") + text(values[size_t(i)]);
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    // GL reports three elements: the fourth is not used, so not written.
+    EXPECT_EQ((std::vector<std::string>{"4:f4=1,2,-3,4", "2:f1=0.25", "3:f1=4", "1:f4=2024,0,31,3661.5",
+                                        "10:f3=320,200,1", "11:f3=256,3,1", "12:f3=0,0,0", "5:f1=44100"}),
+              frameWrites(program.plan({})));
+    // An element set by hand is the hand's; the others still the frame's.
+    const UniformPlan byHand = program.plan(set({{"iChannelResolution[1]", {8, 8, 1}}}));
+    EXPECT_EQ((std::vector<std::string>{"4:f4=1,2,-3,4", "2:f1=0.25", "3:f1=4", "1:f4=2024,0,31,3661.5",
+                                        "10:f3=320,200,1", "12:f3=0,0,0", "5:f1=44100"}),
+              frameWrites(byHand));
+    EXPECT_EQ(std::vector<std::string>{"11:f3=8,8,1"}, writes(byHand));
 }
 
 // A picture's sampler gets its unit, and the picture's size the sampler's NAMEResolution uniform.

@@ -22,7 +22,7 @@ void runSetter(Commands& commands, int32_t location, const Setter& setter, const
 
 void applyPlan(Commands& commands, const UniformPlan& plan, const FrameInputs& frame) {
     for (const FrameWrite& write : plan.frameWrites) {
-        const std::array<double, 4> values = write.uniform->values(frame);
+        const std::array<double, 4> values = write.uniform->values(frame, write.element);
         runSetter(commands, write.location, write.setter,
                   std::vector<double>(values.begin(), values.begin() + write.setter.components));
     }

@@ -1,6 +1,7 @@
 // The uniforms that many fragment shaders read by convention (the frame's resolution, the time, the mouse,
-// the frame's number), which shadercheck sets whenever a program has them. One table holds each: its
-// names, the types it is given as, what it means (the help text) and its values in a frame.
+// the frame's number, and the rest of what an effect's header declares), which shadercheck sets whenever a
+// program has them. One table holds each: its names, the types it is given as, whether it is an array, what
+// it means (the help text) and its values in a frame.
 #pragma once
 
 #include <array>
@@ -15,8 +16,10 @@ struct ConventionalUniform {
     std::vector<std::string> names;
     std::vector<std::string> types;  // the GLSL types it is given as: "vec2", "float", "int"
     std::string meaning;
-    // The frame's values, as many as the largest of its types takes (the others take the first ones).
-    std::array<double, 4> (*values)(const FrameInputs& frame);
+    // The frame's values of an element (0 when it is no array), as many as the largest of its types takes (the
+    // others take the first ones).
+    std::array<double, 4> (*values)(const FrameInputs& frame, int element);
+    int elements = 0;  // an array's size; 0 when it is no array
 };
 
 const std::vector<ConventionalUniform>& conventionalUniforms();

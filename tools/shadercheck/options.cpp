@@ -35,6 +35,14 @@ std::string footer() {
            "  NAMEResolution                          vec2 or vec3: the size of the picture of --texture NAME\n"
            "A uniform of one of these names but of another type is left alone, with a warning.\n"
            "\n"
+           "Effects in the form authors share them on the web: a FRAGMENT that defines mainImage and no main, or\n"
+           "the site's JSON export (FILE.json). Each pass is wrapped in the site's header and footer (GLSL ES 3.00,\n"
+           "iChannel0..3 and the uniforms below) and drawn as the site draws it: --buffer A=FILE to D, drawn in that\n"
+           "order before the Image pass (FRAGMENT), --common FILE before every pass's code, and --channel binds a\n"
+           "channel: PASS.N=SOURCE[,FILTER][,WRAP], PASS one of A, B, C, D, image; N 0 to 3; SOURCE a buffer\n"
+           "(A to D), keyboard, none or a PNG; FILTER nearest, linear or mipmap; WRAP clamp or repeat. With a JSON\n"
+           "export, --channel gives the site's pictures their files, or binds a channel anew.\n"
+           "\n"
            "Passes: each --pass is a program of its own (the vertex shader with the pass's fragment shader), drawn\n"
            "every frame, in the order given, into a texture at the frame's size. Every program reads a pass through\n"
            "a sampler2D named like it: a pass drawn earlier in the frame as this frame's, the pass itself and those\n"
@@ -62,6 +70,39 @@ double parseSeconds(const std::string& option, const std::string& text) {
     if (text.empty() || *end != '\0' || !std::isfinite(seconds))
         throw UsageError(option + " wants a number of seconds, got '" + text + "'");
     return seconds;
+}
+
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// YYYY-MM-DD, then THH:MM[:SS[.fff]] or nothing: midnight.
+CivilTime parseDate(const std::string& text) {
+    CivilTime date;
+    int hours = 0, minutes = 0, consumed = 0;
+    double seconds = 0;
+    const char* at = text.c_str();
+    bool valid = std::sscanf(at, "%4d-%2d-%2d%n", &date.year, &date.month, &date.day, &consumed) == 3 &&
+                 consumed == 10;
+    if (valid && text.size() > 10) {
+        int rest = 0;
+        const char* time = at + 11;
+        valid = (text[10] == 'T' || text[10] == ' ') && std::sscanf(time, "%2d:%2d%n", &hours, &minutes, &rest) == 2 &&
+                rest == 5;
+        if (valid && time[5] != '\0') {
+            char* end = nullptr;
+            const bool digits = time[5] == ':' && std::isdigit(static_cast<unsigned char>(time[6]));
+            seconds = digits ? std::strtod(time + 6, &end) : -1;
+            valid = end != nullptr && *end == '\0' && seconds < 60;
+        }
+    }
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    valid = valid && date.year >= 1 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+            date.day <= kDays[date.month - 1] + (date.month == 2 && isLeapYear(date.year) ? 1 : 0) && hours >= 0 &&
+            hours < 24 && minutes >= 0 && minutes < 60 && seconds >= 0;
+    if (!valid) throw UsageError("--date wants YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], got '" + text + "'");
+    date.seconds = hours * 3600.0 + minutes * 60.0 + seconds;
+    return date;
 }
 
 int parseFrames(const std::string& text) {
@@ -96,6 +137,115 @@ bool isIdentifier(const std::string& name) {
     return true;
 }
 
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// "A" to "D" (either case): the buffer's index; -1 for anything else.
+int bufferIndex(const std::string& text) {
+    const std::string name = lowered(text);
+    return name.size() == 1 && name[0] >= 'a' && name[0] < 'a' + kBufferCount ? name[0] - 'a' : -1;
+}
+
+std::string bufferLetter(int buffer) {
+    return std::string(1, static_cast<char>('A' + buffer));
+}
+
+// --channel PASS.N=SOURCE[,FILTER][,WRAP]; a source's sampling is the site's default for its kind unless given.
+ChannelSetting parseChannel(const std::string& text) {
+    const char* form = "PASS.N=SOURCE[,FILTER][,WRAP]";
+    const auto [target, value] = nameAndValue("--channel", text, form);
+    ChannelSetting setting;
+    const std::string::size_type dot = target.rfind('.');
+    const std::string pass = lowered(target.substr(0, dot == std::string::npos ? 0 : dot));
+    const std::string channel = dot == std::string::npos ? std::string() : target.substr(dot + 1);
+    setting.pass = pass == "image" ? kImagePass : bufferIndex(pass);
+    if ((pass != "image" && setting.pass < 0) || channel.size() != 1 || channel[0] < '0' ||
+        channel[0] >= '0' + kChannelCount)
+        throw UsageError("--channel wants " + std::string(form) + " with PASS one of A, B, C, D, image and N 0 to 3, "
+                         "got '" + text + "'");
+    setting.channel = channel[0] - '0';
+    setting.option = "--channel " + (setting.pass == kImagePass ? std::string("image") : bufferLetter(setting.pass)) +
+                     "." + channel;
+
+    std::vector<std::string> words;
+    std::string::size_type start = 0;
+    while (start <= value.size()) {
+        const std::string::size_type comma = std::min(value.find(',', start), value.size());
+        words.push_back(value.substr(start, comma - start));
+        start = comma + 1;
+    }
+    ChannelBinding& binding = setting.binding;
+    const std::string& source = words.front();
+    if (bufferIndex(source) >= 0) {
+        binding.kind = ChannelKind::Buffer;
+        binding.buffer = bufferIndex(source);
+    } else if (lowered(source) == "keyboard") {
+        binding.kind = ChannelKind::Keyboard;
+        binding.filter = Filter::Nearest;
+    } else if (lowered(source) == "none") {
+        binding.kind = ChannelKind::None;
+    } else if (!source.empty()) {
+        binding.kind = ChannelKind::Picture;
+        binding.file = source;
+        binding.filter = Filter::Mipmap;
+        binding.wrap = Wrap::Repeat;
+    }
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string word = lowered(words[i]);
+        const bool filter = word == "nearest" || word == "linear" || word == "mipmap";
+        const bool wrap = word == "clamp" || word == "repeat";
+        setting.filterGiven = setting.filterGiven || filter;
+        setting.wrapGiven = setting.wrapGiven || wrap;
+        if (word == "nearest") binding.filter = Filter::Nearest;
+        else if (word == "linear") binding.filter = Filter::Linear;
+        else if (word == "mipmap") binding.filter = Filter::Mipmap;
+        else if (word == "clamp") binding.wrap = Wrap::Clamp;
+        else if (word == "repeat") binding.wrap = Wrap::Repeat;
+        else
+            throw UsageError(setting.option + ": '" + words[i] + "' is no filter (nearest, linear, mipmap) or wrap "
+                             "(clamp, repeat)");
+    }
+    if (source.empty()) throw UsageError(setting.option + ": the source is missing (A to D, keyboard, none or a PNG)");
+    return setting;
+}
+
+// The effect's own options: a JSON export or the Image pass's file with its buffers, Common and channels.
+void checkEffect(const Options& options) {
+    const EffectFiles& effect = options.effect;
+    const bool json = isEffectExport(options.files.fragment);
+    if (!isEffect(options)) return;
+    const std::string what = json ? "a JSON export is an effect" : "--buffer, --common and --channel make an effect";
+    if (!options.files.vertex.empty())
+        throw UsageError(what + ", whose passes need no vertex shader: give the Image pass alone");
+    if (!options.files.passes.empty())
+        throw UsageError(what + ", whose passes are its buffers: use --buffer, not --pass");
+    if (!options.textures.empty())
+        throw UsageError(what + ", which reads pictures through its channels: use --channel PASS.N=FILE.png, not "
+                         "--texture");
+    const bool buffers = std::any_of(effect.buffers.begin(), effect.buffers.end(),
+                                     [](const std::string& file) { return !file.empty(); });
+    if (json && (!effect.common.empty() || buffers))
+        throw UsageError("an effect's JSON export holds its passes: --buffer and --common do not go with it");
+    for (size_t i = 0; i < effect.channels.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (effect.channels[i].option == effect.channels[j].option)
+                throw UsageError(effect.channels[i].option + " is given twice");
+    if (json) return;
+    auto noBuffer = [&](int buffer) { return effect.buffers[static_cast<size_t>(buffer)].empty(); };
+    for (const ChannelSetting& channel : effect.channels) {
+        if (channel.pass != kImagePass && noBuffer(channel.pass))
+            throw UsageError(channel.option + ": there is no --buffer " + bufferLetter(channel.pass));
+        if (channel.binding.kind == ChannelKind::Buffer && noBuffer(channel.binding.buffer))
+            throw UsageError(channel.option + ": reads buffer " + bufferLetter(channel.binding.buffer) +
+                             ", and there is no --buffer " + bufferLetter(channel.binding.buffer));
+    }
+    for (const PassPicture& picture : options.passPictures)
+        if (bufferIndex(picture.pass) < 0 || noBuffer(bufferIndex(picture.pass)))
+            throw UsageError("--png-pass " + picture.pass + ": there is no --buffer of that name");
+}
+
 void checkPasses(const Options& options) {
     std::vector<std::string> names;
     for (const PassSetting& pass : options.files.passes) {
@@ -107,6 +257,7 @@ void checkPasses(const Options& options) {
         names.push_back(pass.name);
     }
     rejectRepeats("--pass", names);
+    if (isEffect(options)) return;  // its passes are its buffers
     for (const PassPicture& picture : options.passPictures)
         if (std::find(names.begin(), names.end(), picture.pass) == names.end())
             throw UsageError("--png-pass " + picture.pass + ": there is no --pass of that name");
@@ -129,6 +280,17 @@ double parseValue(const std::string& name, const std::string& item, size_t posit
 
 }  // namespace
 
+bool isEffectExport(const std::string& file) {
+    const std::string suffix = ".json";
+    return file.size() > suffix.size() && lowered(file.substr(file.size() - suffix.size())) == suffix;
+}
+
+bool isEffect(const Options& options) {
+    const EffectFiles& effect = options.effect;
+    return isEffectExport(options.files.fragment) || !effect.common.empty() || !effect.channels.empty() ||
+           std::any_of(effect.buffers.begin(), effect.buffers.end(), [](const std::string& f) { return !f.empty(); });
+}
+
 UniformSetting parseSetting(const std::string& text) {
     const auto [name, list] = nameAndValue("--set", text, "name=v0[,v1,...]");
     UniformSetting setting{name, {}};
@@ -143,8 +305,8 @@ UniformSetting parseSetting(const std::string& text) {
 
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::ostream& help) {
     Options options;
-    std::vector<std::string> files, settings, textures, passes, passPictures;
-    std::string size, time, timeStep, frames;
+    std::vector<std::string> files, settings, textures, passes, passPictures, buffers, channels;
+    std::string size, time, timeStep, frames, date;
 
     CLI::App app(kDescription, "shadercheck");
     app.footer(footer());
@@ -164,6 +326,12 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::ostr
     repeatable("--set", settings, "NAME=V0,V1,...", "set a uniform (NAME[i]: an array's element; see below)");
     repeatable("--texture", textures, "NAME=FILE.png", "a PNG for the sampler2D NAME, on a texture unit of its own");
     repeatable("--pass", passes, "NAME=FILE.frag", "a pass: FILE.frag drawn before the main pair into the texture NAME");
+    repeatable("--buffer", buffers, "A=FILE", "an effect's buffer A, B, C or D, in the site's form (see below)");
+    app.add_option("--common", options.effect.common, "an effect's Common code, which every pass starts with")
+        ->type_name("FILE");
+    repeatable("--channel", channels, "PASS.N=SOURCE", "what channel N of an effect's pass reads (see below)");
+    app.add_option("--date", date, "an effect's iDate on the first frame (default: the clock's)")
+        ->type_name("YYYY-MM-DDTHH:MM:SS");
     app.add_flag("--window", options.window, "keep the program on screen, reloading what is saved (Windows)");
     app.add_option("--frames", frames, "draw N frames (the window: then close) and write the last one")
         ->type_name("N");
@@ -200,6 +368,10 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::ostr
     }
     if (app.count("--time-step")) options.timeStep = parseSeconds("--time-step", timeStep);
     if (app.count("--frames")) options.frames = parseFrames(frames);
+    if (app.count("--date")) {
+        options.frame.date = parseDate(date);
+        options.fixedDate = true;
+    }
 
     std::vector<std::string> names;
     for (const std::string& text : settings) {
@@ -222,6 +394,17 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::ostr
         const auto [pass, file] = nameAndValue("--png-pass", text, "NAME=FILE");
         options.passPictures.push_back({pass, file});
     }
+    names.clear();
+    for (const std::string& text : buffers) {
+        const auto [letter, file] = nameAndValue("--buffer", text, "A=FILE (a buffer A, B, C or D)");
+        const int buffer = bufferIndex(letter);
+        if (buffer < 0) throw UsageError("--buffer wants A=FILE (a buffer A, B, C or D), got '" + text + "'");
+        options.effect.buffers[static_cast<size_t>(buffer)] = file;
+        names.push_back(bufferLetter(buffer));
+    }
+    rejectRepeats("--buffer", names);
+    for (const std::string& text : channels) options.effect.channels.push_back(parseChannel(text));
+    checkEffect(options);
     checkPasses(options);
 #if !defined(_WIN32)
     if (options.window) throw UsageError("--window opens a Win32 window: it is a feature of shadercheck.exe");

@@ -318,21 +318,35 @@ private:
     void addConventional(const std::vector<UniformSetting>& settings) {
         for (const ConventionalUniform& conventional : conventionalUniforms())
             for (const std::string& name : conventional.names) {
-                const ActiveVariable* uniform = active(name);
+                const ActiveVariable* array = conventional.elements > 0 ? active(name + "[0]") : nullptr;
+                const ActiveVariable* uniform = array ? array : active(name);
                 if (uniform == nullptr) continue;
-                const bool setByHand = std::any_of(settings.begin(), settings.end(),
-                                                   [&](const UniformSetting& s) { return s.name == name; });
-                if (setByHand) continue;
+                const auto setByHand = [&](const std::string& element) {
+                    return std::any_of(settings.begin(), settings.end(), [&](const UniformSetting& s) {
+                        return s.name == name || s.name == element;
+                    });
+                };
                 const UniformType* type = typeOf(*uniform);
                 const bool fits = type != nullptr && std::find(conventional.types.begin(), conventional.types.end(),
                                                                type->glsl) != conventional.types.end();
                 if (!fits) {
-                    plan_.warnings.push_back("uniform '" + uniform->name + "' is " + describeType(*uniform) +
+                    if (setByHand(name)) continue;
+                    plan_.warnings.push_back("uniform '" + arrayName(*uniform) + "' is " + describeType(*uniform) +
                                              ": shadercheck gives " + name + " as " +
                                              withArticle(typesText(conventional)) + ", so it is not set");
                     continue;
                 }
-                plan_.frameWrites.push_back({uniform->location, type->setter, &conventional});
+                if (array == nullptr) {
+                    if (!setByHand(name)) plan_.frameWrites.push_back({uniform->location, type->setter, &conventional});
+                    continue;
+                }
+                // GL counts an array's elements up to the last one the shader uses.
+                for (int element = 0; element < std::min(array->size, conventional.elements); ++element) {
+                    const std::string elementName = name + "[" + std::to_string(element) + "]";
+                    if (setByHand(elementName)) continue;
+                    const int32_t location = element == 0 ? array->location : location_(elementName);
+                    plan_.frameWrites.push_back({location, type->setter, &conventional, element});
+                }
             }
     }
 

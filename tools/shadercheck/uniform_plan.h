@@ -49,11 +49,12 @@ struct UniformWrite {
     std::vector<double> values;  // as many as the setter takes
 };
 
-// A conventional uniform: its values change every frame.
+// A conventional uniform, or one element of it: its values change every frame.
 struct FrameWrite {
     int32_t location = -1;
     Setter setter;
     const ConventionalUniform* uniform = nullptr;
+    int element = 0;
 };
 
 struct UniformPlan {
