@@ -41,10 +41,24 @@ StageReport compileFile(Commands& commands, const char* createCommand, const std
     return compileStage(commands, shader, file);
 }
 
-StageReport compileText(Commands& commands, const char* createCommand, const std::string& text) {
+StageReport compileText(Commands& commands, const char* createCommand, const std::string& text,
+                        const std::string& label = std::string()) {
     const int32_t shader = commands.runInt(createCommand);
     commands.run("ShaderSource", {Arg::integer(shader), Arg::text(text)});
-    return compileStage(commands, shader, std::string());
+    return compileStage(commands, shader, label);
+}
+
+// An effect's pass: its messages at the author's lines.
+StageReport compileComposed(Commands& commands, const ComposedSource& source) {
+    StageReport stage = compileText(commands, "CreateFragmentShader", source.text, source.label);
+    stage.effectPass = true;
+    placeInParts(stage.diagnostics, source);
+    return stage;
+}
+
+StageReport compileFragment(Commands& commands, const FragmentSource& fragment) {
+    return fragment.composed ? compileComposed(commands, *fragment.composed)
+                             : compileFile(commands, "CreateFragmentShader", fragment.file);
 }
 
 // The program's active uniforms or attributes: "glGetActiveUniform" and "glGetUniformLocation", or the
@@ -69,9 +83,13 @@ std::vector<ActiveVariable> listActive(Commands& commands, int32_t program, int3
 }  // namespace
 
 ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const std::string& fragmentFile) {
+    return checkProgram(commands, vertexFile, FragmentSource{fragmentFile, std::nullopt});
+}
+
+ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const FragmentSource& fragmentSource) {
     ProgramReport report;
     if (vertexFile.empty()) {
-        report.fragment = compileFile(commands, "CreateFragmentShader", fragmentFile);
+        report.fragment = compileFragment(commands, fragmentSource);
         const BuiltInVertexShader builtIn = builtInVertexShader(*report.fragment.text);
         report.vertex = compileText(commands, "CreateVertexShader", builtIn.source);
         report.builtInVertex = true;
@@ -79,7 +97,7 @@ ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, co
     } else {
         report.vertex = compileFile(commands, "CreateVertexShader", vertexFile);
         try {
-            report.fragment = compileFile(commands, "CreateFragmentShader", fragmentFile);
+            report.fragment = compileFragment(commands, fragmentSource);
         } catch (const std::runtime_error&) {
             commands.run("glDeleteShader", {Arg::integer(report.vertex.shader)});
             throw;

@@ -3,18 +3,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "active_variable.h"
 #include "diagnostics.h"
+#include "effect_source.h"
 #include "plugin_commands.h"
 #include "shader_text.h"
 
 namespace shadercheck {
 
 struct StageReport {
-    std::string file;      // empty for the built-in vertex shader
+    std::string file;      // empty for the built-in vertex shader; an effect's pass by its label
+    bool effectPass = false;  // the code of an effect's pass, compiled in the site's header and footer
     int32_t shader = 0;
     bool compiled = false;
     std::string log;
@@ -38,9 +41,17 @@ struct ProgramReport {
     std::vector<ActiveVariable> attributes;
 };
 
+// A program's fragment shader: a file, read through "LoadShaderSource", or the text of an effect's pass,
+// given through "ShaderSource".
+struct FragmentSource {
+    std::string file;
+    std::optional<ComposedSource> composed;
+};
+
 // Loads, compiles and links the pair, then lists the program's active uniforms and attributes. An empty
 // `vertexFile` pairs the fragment shader with the built-in vertex shader. Throws std::runtime_error,
 // leaving no shader behind, when a file cannot be read.
+ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const FragmentSource& fragment);
 ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const std::string& fragmentFile);
 
 // How the report and the diagnostics name the built-in vertex shader.

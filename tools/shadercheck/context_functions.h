@@ -15,8 +15,9 @@
 namespace shadercheck {
 
 // What the functions give: texture units (OpenGL 1.3, so every context the plugin works on) and
-// framebuffer objects (OpenGL 3.0 or an extension), which only drawing offscreen and passes need.
-enum class ContextFeature { TextureUnits, Framebuffers };
+// framebuffer objects (OpenGL 3.0 or an extension), which only drawing offscreen and passes need; sampler
+// objects (OpenGL 3.3), with which an effect's passes sample one texture each in its own way.
+enum class ContextFeature { TextureUnits, Framebuffers, Samplers };
 
 // clang-format off
 #define SHADERCHECK_CONTEXT_FUNCTIONS(X) \
@@ -30,12 +31,18 @@ enum class ContextFeature { TextureUnits, Framebuffers };
     X(Framebuffers, void, glDeleteRenderbuffers, (GLsizei count, const GLuint* renderbuffers)) \
     X(Framebuffers, void, glRenderbufferStorage, (GLenum target, GLenum format, GLsizei width, GLsizei height)) \
     X(Framebuffers, void, glFramebufferRenderbuffer, (GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint renderbuffer)) \
-    X(Framebuffers, GLenum, glCheckFramebufferStatus, (GLenum target))
+    X(Framebuffers, GLenum, glCheckFramebufferStatus, (GLenum target)) \
+    X(Framebuffers, void, glGenerateMipmap, (GLenum target)) \
+    X(Samplers, void, glGenSamplers, (GLsizei count, GLuint* samplers)) \
+    X(Samplers, void, glDeleteSamplers, (GLsizei count, const GLuint* samplers)) \
+    X(Samplers, void, glBindSampler, (GLuint unit, GLuint sampler)) \
+    X(Samplers, void, glSamplerParameteri, (GLuint sampler, GLenum name, GLint value))
 // clang-format on
 
 // The enumerants that go with them.
 constexpr GLenum kTexture0 = 0x84C0, kMaxTextureImageUnits = 0x8872, kFramebuffer = 0x8D40, kRenderbuffer = 0x8D41,
-                 kColorAttachment0 = 0x8CE0, kFramebufferComplete = 0x8CD5, kRgba8 = 0x8058, kRgba32f = 0x8814;
+                 kColorAttachment0 = 0x8CE0, kFramebufferComplete = 0x8CD5, kRgba8 = 0x8058, kRgba32f = 0x8814,
+                 kClampToEdge = 0x812F, kR8 = 0x8229, kRed = 0x1903;
 
 struct ContextFunctions {
 #define SHADERCHECK_CONTEXT_FUNCTION_FIELD(feature, result, name, parameters) result(APIENTRY* name) parameters = nullptr;

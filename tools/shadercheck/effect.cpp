@@ -414,12 +414,18 @@ Effect effectFromExport(const std::string& label, const std::string& json,
     return ExportReader(label, channels).read(json);
 }
 
+Effect readEffectAgain(const Options& options) {
+    const std::string& file = options.files.fragment;
+    if (!isEffectExport(file)) return effectFromFiles(options, readCode(file));
+    const std::optional<std::string> json = readFile(file);
+    if (!json) throw UsageError("cannot read the effect '" + file + "' (missing or not a file)");
+    return effectFromExport(file, *json, options.effect.channels);
+}
+
 std::optional<Effect> readEffect(const Options& options) {
     const std::string& file = options.files.fragment;
     if (isEffectExport(file)) {
-        const std::optional<std::string> json = readFile(file);
-        if (!json) throw UsageError("cannot read the effect '" + file + "' (missing or not a file)");
-        Effect effect = effectFromExport(file, *json, options.effect.channels);
+        Effect effect = readEffectAgain(options);
         for (const PassPicture& picture : options.passPictures)
             if (bufferPass(effect, picture.pass) == nullptr)
                 throw UsageError("--png-pass " + picture.pass + ": " + file + " has no buffer of that name");

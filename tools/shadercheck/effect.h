@@ -44,6 +44,8 @@ Effect effectFromExport(const std::string& label, const std::string& json,
 // The effect the options name, its files read: a JSON export, the files of --buffer, --common and --channel, or
 // a fragment shader alone in the site's form. Nothing for a shader pair. Throws UsageError.
 std::optional<Effect> readEffect(const Options& options);
+// The same, once the options are known to name an effect: read again after a save, whatever the files hold.
+Effect readEffectAgain(const Options& options);
 
 // The pass `name` names on the command line ("A" to "D"), or null.
 const EffectPass* bufferPass(const Effect& effect, const std::string& name);

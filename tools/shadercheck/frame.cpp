@@ -24,6 +24,15 @@ bool hasFloatTextures() {
 }
 
 // Leaves the active unit's binding as it was.
+void buildMipmaps(const ContextFunctions& gl, GLuint texture) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+// Leaves the active unit's binding as it was.
 void makeTexture(GLuint texture, GLenum internalFormat, int width, int height) {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -50,6 +59,11 @@ void clearFrame(int width, int height) {
 
 void drawFullScreenQuad(int width, int height) {
     clearFrame(width, height);
+    drawQuad(width, height);
+}
+
+void drawQuad(int width, int height) {
+    glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -94,6 +108,12 @@ OffscreenFrame::OffscreenFrame(const ContextFunctions& gl, int width, int height
     gl_.glRenderbufferStorage(kRenderbuffer, kRgba8, width, height);
     gl_.glFramebufferRenderbuffer(kFramebuffer, kColorAttachment0, kRenderbuffer, colour_);
     const bool complete = gl_.glCheckFramebufferStatus(kFramebuffer) == kFramebufferComplete;
+    // A program that discards pixels leaves what the frame held: zero to begin with.
+    if (complete) {
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     gl_.glBindFramebuffer(kFramebuffer, 0);
     if (!complete) {
         release();
@@ -163,6 +183,8 @@ void PassTextures::clear() {
         glClear(GL_COLOR_BUFFER_BIT);
     }
     gl_.glBindFramebuffer(kFramebuffer, 0);
+    if (mipmaps_)
+        for (GLuint texture : textures_) buildMipmaps(gl_, texture);
 }
 
 void PassTextures::bindAsTarget() {
@@ -173,6 +195,14 @@ void PassTextures::bindAsTarget() {
 
 void PassTextures::swap() {
     front_ = 1 - front_;
+    if (mipmaps_) buildMipmaps(gl_, textures_[front_]);
+}
+
+void PassTextures::useMipmaps(bool mipmaps) {
+    const bool building = mipmaps && !mipmaps_;
+    mipmaps_ = mipmaps;
+    if (building && width_ > 0)
+        for (GLuint texture : textures_) buildMipmaps(gl_, texture);
 }
 
 Image PassTextures::readFront() {

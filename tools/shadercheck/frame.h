@@ -22,6 +22,9 @@ void clearFrame(int width, int height);
 // Clears, then draws the quad over the whole width x height area with whatever program is current.
 void drawFullScreenQuad(int width, int height);
 
+// Draws the quad over what the area holds: a pixel the program discards keeps its colour.
+void drawQuad(int width, int height);
+
 // The current read buffer's width x height area, each component clamped to 0..1 and made a byte.
 Image readFrame(int width, int height);
 
@@ -77,8 +80,10 @@ public:
     void clear();
     // The framebuffer that draws into the texture that is not read this frame, bound, with its viewport.
     void bindAsTarget();
-    // What was drawn becomes what is read.
+    // What was drawn becomes what is read, its mipmap levels built when the pass is read through them.
     void swap();
+    // Whether some program reads the pass with mipmaps: then every frame of it gets its levels.
+    void useMipmaps(bool mipmaps);
     // The texture that holds the pass's last frame.
     GLuint front() const { return textures_[front_]; }
     Image readFront();
@@ -90,6 +95,7 @@ private:
     GLuint framebuffer_ = 0;
     GLuint textures_[2] = {0, 0};
     int front_ = 0;
+    bool mipmaps_ = false;
 };
 
 }  // namespace shadercheck

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "effect.h"
+#include "effect_inputs.h"
 #include "options.h"
 #include "preview.h"
 #include "refhost/reference_host.h"
@@ -28,6 +30,7 @@ Image drawFrames(Scene& scene, const Options& options) {
         inputs.time = options.frame.time + frame * options.timeStep;
         inputs.timeDelta = options.timeStep;
         inputs.frame = frame;
+        inputs.date = options.fixedDate ? civilTimeAfter(options.frame.date, frame * options.timeStep) : clockDate();
         scene.draw(inputs, target.framebuffer());
     }
     return target.read();
@@ -35,13 +38,15 @@ Image drawFrames(Scene& scene, const Options& options) {
 
 // The check: every program loaded once on a hidden context, frames drawn when the options ask for them,
 // one report.
-int check(refhost::Host& host, const Options& options, std::vector<TexturePicture> pictures) {
+int check(refhost::Host& host, const Options& options, const std::optional<Effect>& effect,
+          std::vector<TexturePicture> pictures) {
     std::string error;
     std::unique_ptr<refhost::HeadlessGlContext> context = refhost::HeadlessGlContext::create(&error);
     if (!context) throw UsageError("cannot create a GL context: " + error);
     preparePlugin(host);
     Commands commands(host);
-    Scene scene(commands, options.files, options.settings, std::move(pictures));
+    const std::unique_ptr<Scene> made = makeScene(commands, options, effect, std::move(pictures));
+    Scene& scene = *made;
     for (size_t program = 0; program < scene.programCount(); ++program) {
         try {
             scene.load(program);
@@ -51,6 +56,7 @@ int check(refhost::Host& host, const Options& options, std::vector<TexturePictur
     }
     const PluginFacts plugin = describePlugin(options.plugin, host.registry());
     ReportContents report = sceneReport(plugin, scene);
+    if (effect) report.warnings = effect->warnings;
     const bool good = scene.allWork();
     if (good) {
         std::vector<std::string> errors;
@@ -65,6 +71,7 @@ int check(refhost::Host& host, const Options& options, std::vector<TexturePictur
 
 int run(Options options) {
     if (options.plugin.empty()) options.plugin = refhost::pluginLibraryPath();
+    const std::optional<Effect> effect = readEffect(options);
     std::vector<TexturePicture> pictures = readTexturePictures(options.textures);
     std::string error;
     std::unique_ptr<refhost::Host> host = refhost::Host::load(options.plugin, &error);
@@ -76,7 +83,7 @@ int run(Options options) {
         return runPreview(*host, options, std::move(pictures), *window);
     }
 #endif
-    return check(*host, options, std::move(pictures));
+    return check(*host, options, effect, std::move(pictures));
 }
 
 }  // namespace

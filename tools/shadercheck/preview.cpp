@@ -52,11 +52,16 @@ Preview::Preview(refhost::Host& host, const Options& options, std::vector<Textur
     plugin_ = describePlugin(options_.plugin, host.registry());
     // A driver without the extension leaves the command without effect; the preview runs unsynchronised.
     commands_.run("wglSwapIntervalEXT", {refhost::Arg::integer(1)});
-    scene_ = std::make_unique<Scene>(commands_, options_.files, options_.settings, std::move(pictures));
+    const std::optional<Effect> effect = readEffect(options_);
+    scene_ = makeScene(commands_, options_, effect, std::move(pictures));
     // Each watch takes its file as it is now, before the first load reads it.
-    if (!options_.files.vertex.empty()) vertexWatch_.emplace(options_.files.vertex, now);
-    for (size_t program = 0; program < scene_->programCount(); ++program)
-        watches_.emplace_back(scene_->fragmentFile(program), now);
+    if (effect) {
+        for (const std::string& file : effect->files) effectWatches_.emplace_back(file, now);
+    } else {
+        if (!options_.files.vertex.empty()) vertexWatch_.emplace(options_.files.vertex, now);
+        for (size_t program = 0; program < scene_->programCount(); ++program)
+            watches_.emplace_back(scene_->fragmentFile(program), now);
+    }
     loadAll();
 }
 
@@ -78,6 +83,7 @@ void Preview::loadAll() {
     updateTitle();
     note("loaded");
     ReportContents contents = sceneReport(plugin_, *scene_);
+    if (scene_->effect()) contents.warnings = scene_->effect()->warnings;
     std::vector<std::string> errors;
     scene_->inputProblems(errors, contents.warnings);
     if (!errors.empty()) throw UsageError(errors.front());
@@ -118,6 +124,28 @@ void Preview::load(size_t program) {
     out_.flush();
 }
 
+// An effect's file saved: the effect read again, and the passes whose text changed loaded again; channels bound
+// anew take effect at once. When its passes are others than before, the scene is made anew.
+void Preview::reloadEffect() {
+    std::optional<Effect> effect;
+    std::vector<size_t> changed;
+    try {
+        effect = readEffectAgain(options_);
+        if (!scene_->takeEffect(*effect, changed)) {
+            scene_ = makeScene(commands_, options_, effect, {});
+            note("the effect's passes changed: every pass starts again");
+            for (size_t program = 0; program < scene_->programCount(); ++program) changed.push_back(program);
+        }
+    } catch (const std::runtime_error& e) {
+        note(std::string(e.what()) + "; waiting for the next save");
+        return;
+    }
+    for (size_t program : changed) load(program);
+    if (changed.empty()) note("reloaded: the passes' code is as it was");
+    for (const std::string& warning : effect->warnings) out_ << "warning  " << warning << "\n";
+    out_.flush();
+}
+
 void Preview::restart() {
     scene_->restart();
     frameNumber_ = 0;
@@ -126,7 +154,12 @@ void Preview::restart() {
 
 bool Preview::step(Clock::time_point now) {
     if (!window_.handleEvents() || (options_.frames > 0 && frames_ >= options_.frames)) return false;
-    if (vertexWatch_ && vertexWatch_->changed(now)) {
+    for (const InputEvent& event : window_.takeInputEvents()) effectInputs_.take(event);
+    bool effectChanged = false;
+    for (FileWatch& watch : effectWatches_) effectChanged = watch.changed(now) || effectChanged;
+    if (effectChanged) {
+        reloadEffect();
+    } else if (vertexWatch_ && vertexWatch_->changed(now)) {
         for (size_t program = 0; program < scene_->programCount(); ++program) load(program);
     } else {
         for (size_t program = 0; program < watches_.size(); ++program)
@@ -134,7 +167,9 @@ bool Preview::step(Clock::time_point now) {
     }
     if (window_.restartAsked()) restart();
     const double seconds = options_.fixedTime ? options_.frame.time : secondsBetween(start_, now);
-    if (!drawFrame(seconds, frames_ == 0 ? options_.frame.timeDelta : secondsBetween(lastFrame_, now))) {
+    const CivilTime date =
+        options_.fixedDate ? civilTimeAfter(options_.frame.date, secondsBetween(start_, now)) : clockDate();
+    if (!drawFrame(seconds, frames_ == 0 ? options_.frame.timeDelta : secondsBetween(lastFrame_, now), date)) {
         window_.idle();
         return true;
     }
@@ -153,27 +188,41 @@ bool Preview::step(Clock::time_point now) {
 }
 
 // False when the window has no area to draw in.
-bool Preview::drawFrame(double seconds, double timeDelta) {
+bool Preview::drawFrame(double seconds, double timeDelta, const CivilTime& date) {
     FrameInputs inputs = options_.frame;
     window_.clientSize(&inputs.width, &inputs.height);
     if (inputs.width < 1 || inputs.height < 1) return false;
     inputs.time = seconds;
     inputs.timeDelta = timeDelta;
     inputs.frame = frameNumber_;
+    inputs.date = date;
     window_.cursor(inputs.height, &inputs.mouseX, &inputs.mouseY);
+    // An effect sees the mouse as the site shows it: where its button is held, and where it was clicked.
+    if (scene_->effect()) {
+        effectInputs_.mouse(inputs.mouseX, inputs.mouseY, inputs);
+        scene_->setKeyboard(effectInputs_.keyboard());
+    }
     scene_->draw(inputs, window_.framebuffer());
+    effectInputs_.endFrame();
     if (!options_.png.empty()) lastImage_ = readFrame(inputs.width, inputs.height);
     window_.present();
     return true;
 }
 
-void Preview::updateTitle() {
+// "fullscreen.vert + plasma.frag + 1 pass", "effect.json + 2 buffers": what the title names.
+std::string Preview::titleFiles() const {
+    auto count = [](size_t number, const char* one, const char* more) {
+        return number == 0 ? std::string() : " + " + std::to_string(number) + (number == 1 ? one : more);
+    };
+    if (const Effect* effect = scene_->effect())
+        return fs::path(effect->source).filename().string() + count(effect->passes.size() - 1, " buffer", " buffers");
     const ProgramFiles& files = options_.files;
     const std::string vertex = files.vertex.empty() ? kBuiltInVertexName : fs::path(files.vertex).filename().string();
-    title_ = "shadercheck - " + vertex + " + " + fs::path(files.fragment).filename().string();
-    const size_t passes = files.passes.size();
-    if (passes > 0) title_ += " + " + std::to_string(passes) + (passes == 1 ? " pass" : " passes");
-    title_ += " - " + status_;
+    return vertex + " + " + fs::path(files.fragment).filename().string() + count(files.passes.size(), " pass", " passes");
+}
+
+void Preview::updateTitle() {
+    title_ = "shadercheck - " + titleFiles() + " - " + status_;
     if (framesPerSecond_ > 0) {
         char rate[32];
         std::snprintf(rate, sizeof(rate), " - %.1f fps", framesPerSecond_);

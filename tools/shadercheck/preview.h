@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "effect.h"
+#include "effect_inputs.h"
 #include "file_watch.h"
 #include "frame.h"
 #include "plugin_commands.h"
@@ -39,6 +41,9 @@ public:
     virtual void setTitle(const std::string& title) = 0;
     // Called instead of drawing when the window has no area: a pause, so as not to spin.
     virtual void idle() = 0;
+    // What the user did with the mouse's button and the keys since the last call (an effect reads them; Esc and R
+    // are the window's own).
+    virtual std::vector<InputEvent> takeInputEvents() { return {}; }
 };
 
 class Preview {
@@ -66,9 +71,11 @@ public:
 private:
     void loadAll();
     void load(size_t program);
+    void reloadEffect();
     void restart();
-    bool drawFrame(double seconds, double timeDelta);
+    bool drawFrame(double seconds, double timeDelta, const CivilTime& date);
     void updateTitle();
+    std::string titleFiles() const;
     void note(const std::string& text);
 
     const Options& options_;
@@ -80,6 +87,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::optional<FileWatch> vertexWatch_;  // none for the built-in vertex shader
     std::vector<FileWatch> watches_;        // each program's fragment shader, the scene's order
+    std::vector<FileWatch> effectWatches_;  // an effect's files
+    EffectInputs effectInputs_;
     Clock::time_point start_;
     Clock::time_point second_;              // the start of the second the frame rate is counted over
     int frames_ = 0;

@@ -55,6 +55,25 @@ void printProgramTables(std::ostream& out, const ProgramReport& program) {
     printTable(out, "attributes", program.attributes);
 }
 
+// "Common, Buffer A, Image"
+std::string effectParts(const Effect& effect) {
+    std::string parts = effect.commonLabel.empty() ? "" : "Common";
+    for (const EffectPass& pass : effect.passes) parts += (parts.empty() ? "" : ", ") + pass.name;
+    return parts;
+}
+
+// What each pass reads: a table of the passes' channels.
+void printChannels(std::ostream& out, const std::vector<TextureUnit>& units) {
+    out << "channels (" << units.size() << ")\n";
+    if (units.empty()) return;
+    size_t passWidth = 4;
+    for (const TextureUnit& unit : units) passWidth = std::max(passWidth, unit.pass.size());
+    const int width = static_cast<int>(passWidth) + 2;
+    out << "  " << std::left << std::setw(width) << "pass" << std::setw(11) << "channel" << "reads\n";
+    for (const TextureUnit& unit : units)
+        out << "  " << std::left << std::setw(width) << unit.pass << std::setw(11) << unit.sampler << unit.source << "\n";
+}
+
 void printText(std::ostream& out, const ReportContents& contents) {
     const PluginFacts& plugin = contents.plugin;
     const ProgramReport& program = contents.program;
@@ -62,6 +81,11 @@ void printText(std::ostream& out, const ReportContents& contents) {
         << plugin.intConstants << " integer constants, " << plugin.commands << " commands (" << plugin.commandNames
         << " names)\n";
     out << "GL       " << plugin.renderer << "\n";
+    if (contents.effect != nullptr)
+        out << "effect   " << contents.effect->source
+            << (contents.effect->title.empty() ? "" : " (" + contents.effect->title + ")") << ": "
+            << effectParts(*contents.effect)
+            << "; each pass's mainImage compiled in the site's header (GLSL ES 3.00) and footer\n";
     for (const StageReport* stage : {&program.vertex, &program.fragment}) {
         out << (stage == &program.vertex ? "vertex   " : "fragment ") << stageName(program, *stage) << ": compiled "
             << yesNo(stage->compiled) << "\n";
@@ -72,7 +96,9 @@ void printText(std::ostream& out, const ReportContents& contents) {
         printPassStatus(out, pass);
         printProgramTables(out, *pass.program);
     }
-    if (!contents.units.empty()) {
+    if (contents.effect != nullptr) {
+        printChannels(out, contents.units);
+    } else if (!contents.units.empty()) {
         out << "textures (" << contents.units.size() << ")\n";
         size_t nameWidth = 7;
         for (const TextureUnit& unit : contents.units) nameWidth = std::max(nameWidth, unit.sampler.size());
@@ -89,6 +115,7 @@ Json stageJson(const ProgramReport& program, const StageReport& stage) {
     const bool builtIn = &stage == &program.vertex && program.builtInVertex;
     Json json = {{"file", builtIn ? Json(nullptr) : Json(stage.file)}, {"built_in", builtIn}};
     if (builtIn) json["hands_on"] = program.builtInHandsOn;
+    if (stage.effectPass) json["effect_pass"] = true;
     json["compiled"] = stage.compiled;
     json["log"] = stage.log;
     return json;
@@ -131,9 +158,22 @@ void printJson(std::ostream& out, const ReportContents& contents) {
         else passPngs[picture.pass] = picture.file;
     }
     Json units = Json::array();
-    for (const TextureUnit& unit : contents.units)
-        units.push_back({{"unit", unit.unit}, {"sampler", unit.sampler}, {"from", unit.source}});
+    for (const TextureUnit& unit : contents.units) {
+        Json entry = {{"unit", unit.unit}, {"sampler", unit.sampler}, {"from", unit.source}};
+        if (!unit.pass.empty()) entry["pass"] = unit.pass;
+        units.push_back(entry);
+    }
+    Json effect = nullptr;
+    if (contents.effect != nullptr) {
+        Json passes = Json::array();
+        for (const EffectPass& pass : contents.effect->passes) passes.push_back({{"name", pass.name}, {"code", pass.label}});
+        effect = {{"source", contents.effect->source},
+                  {"title", contents.effect->title.empty() ? Json(nullptr) : Json(contents.effect->title)},
+                  {"common", contents.effect->commonLabel.empty() ? Json(nullptr) : Json(contents.effect->commonLabel)},
+                  {"passes", passes}};
+    }
     const Json report = {
+        {"effect", effect},
         {"plugin",
          {{"library", plugin.library},
           {"string_constants", plugin.stringConstants},
@@ -210,6 +250,7 @@ ReportContents sceneReport(const PluginFacts& plugin, const Scene& scene) {
     ReportContents contents{plugin, *scene.lastLoad(scene.mainProgram()), {}, scene.units(), scene.passFormat(), {}, {}};
     for (size_t program = 0; program < scene.mainProgram(); ++program)
         contents.passes.push_back({scene.passName(program), scene.lastLoad(program)});
+    contents.effect = scene.effect();
     return contents;
 }
 

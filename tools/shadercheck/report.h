@@ -42,6 +42,7 @@ struct ReportContents {
     std::string passFormat;        // empty without passes
     std::vector<std::string> warnings;
     std::vector<WrittenPicture> pictures;
+    const Effect* effect = nullptr;  // what the passes are, when they are an effect's
 };
 
 // What the scene holds now: the main pair's and every pass's last load, the texture units.

@@ -1,10 +1,32 @@
 #include "scene.h"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "apply.h"
+#include "effect_inputs.h"
 
 namespace shadercheck {
+namespace {
+
+const char* const kFilterNames[] = {"nearest", "linear", "mipmap"};
+
+std::string channelName(int channel) {
+    return "iChannel" + std::to_string(channel);
+}
+
+std::string sizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// How the command line names an effect's channel, as picture errors say.
+std::string channelOption(int buffer, int channel) {
+    return "--channel " + (buffer == kImagePass ? std::string("image") : std::string(1, char('A' + buffer))) + "." +
+           std::to_string(channel);
+}
+
+}  // namespace
 
 Scene::Scene(Commands& commands, const ProgramFiles& files, const std::vector<UniformSetting>& settings,
              std::vector<TexturePicture> pictures)
@@ -13,13 +35,92 @@ Scene::Scene(Commands& commands, const ProgramFiles& files, const std::vector<Un
     pictures_.upload(gl_, pictures_.pictures().size() + files.passes.size());
     if (!files.passes.empty()) passFormat_ = passTextureFormat(gl_);
     for (const PassSetting& pass : files.passes)
-        programs_.push_back(Program{pass.name, pass.file, {}, {}, {}, std::make_unique<PassTextures>(gl_, passFormat_)});
-    programs_.push_back(Program{std::string(), files.fragment, {}, {}, {}, nullptr});
+        programs_.push_back(Program{pass.name, {pass.file, std::nullopt}, {}, {}, {},
+                                    std::make_unique<PassTextures>(gl_, passFormat_), {}});
+    programs_.push_back(Program{std::string(), {files.fragment, std::nullopt}, {}, {}, {}, nullptr, {}});
 }
 
-// Each picture's sampler, unit and size, and each pass's sampler and unit.
+Scene::Scene(Commands& commands, const Effect& effect, const std::vector<UniformSetting>& settings)
+    : commands_(commands), settings_(settings), gl_(fetchContextFunctions()), pictures_({}), effect_(effect) {
+    pictures_.upload(gl_, kChannelCount);
+    channelTextures_ = std::make_unique<ChannelTextures>(gl_);
+    if (effect.passes.size() > 1) passFormat_ = passTextureFormat(gl_);
+    for (const EffectPass& pass : effect.passes) {
+        const bool image = pass.buffer == kImagePass;
+        programs_.push_back(Program{image ? std::string() : pass.name, {pass.label, composePass(effect, pass)}, {},
+                                    {}, {}, image ? nullptr : std::make_unique<PassTextures>(gl_, passFormat_), {}});
+    }
+    readChannelPictures(effect);
+    takeChannels(effect);
+}
+
+const std::string& Scene::fragmentFile(size_t program) const {
+    return programs_[program].fragment.file;
+}
+
+// Each picture is read once, before anything of the scene changes, so that one that cannot be read changes nothing.
+void Scene::readChannelPictures(const Effect& effect) {
+    for (const EffectPass& pass : effect.passes)
+        for (int channel = 0; channel < kChannelCount; ++channel) {
+            const ChannelBinding& binding = pass.channels[static_cast<size_t>(channel)];
+            if (binding.kind == ChannelKind::Picture)
+                channelTextures_->picture(channelOption(pass.buffer, channel), binding.file, binding.upright);
+        }
+}
+
+// The channels of each pass, and the buffers read through mipmaps given their levels.
+void Scene::takeChannels(const Effect& effect) {
+    std::array<bool, kBufferCount> mipmapped{};
+    for (size_t program = 0; program < programs_.size(); ++program) {
+        programs_[program].channels = effect.passes[program].channels;
+        for (const ChannelBinding& binding : programs_[program].channels)
+            if (binding.kind == ChannelKind::Buffer && binding.filter == Filter::Mipmap)
+                mipmapped[static_cast<size_t>(binding.buffer)] = true;
+    }
+    for (int buffer = 0; buffer < kBufferCount; ++buffer) {
+        const size_t program = bufferProgram(buffer);
+        if (program < programs_.size()) programs_[program].textures->useMipmaps(mipmapped[static_cast<size_t>(buffer)]);
+    }
+}
+
+bool Scene::takeEffect(const Effect& effect, std::vector<size_t>& changed) {
+    if (!effect_ || effect.passes.size() != programs_.size()) return false;
+    for (size_t program = 0; program < programs_.size(); ++program)
+        if (effect.passes[program].name != effect_->passes[program].name) return false;
+    readChannelPictures(effect);
+    for (size_t program = 0; program < programs_.size(); ++program) {
+        FragmentSource& fragment = programs_[program].fragment;
+        ComposedSource composed = composePass(effect, effect.passes[program]);
+        if (composed.text != fragment.composed->text || composed.parts.size() != fragment.composed->parts.size())
+            changed.push_back(program);
+        fragment.composed = std::move(composed);
+    }
+    takeChannels(effect);
+    effect_ = effect;
+    return true;
+}
+
+void Scene::setKeyboard(const std::vector<uint8_t>& rows) {
+    if (channelTextures_) channelTextures_->updateKeyboard(rows);
+}
+
+// The program that draws an effect's buffer; programCount() when there is none.
+size_t Scene::bufferProgram(int buffer) const {
+    if (!effect_) return programs_.size();
+    for (size_t program = 0; program + 1 < programs_.size(); ++program)
+        if (effect_->passes[program].buffer == buffer) return program;
+    return programs_.size();
+}
+
+// Each picture's sampler, unit and size, and each pass's sampler and unit; an effect's four channels on the
+// first four units.
 std::vector<SamplerFeed> Scene::feeds() const {
     std::vector<SamplerFeed> feeds;
+    if (effect_) {
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            feeds.push_back({channelName(channel), channelName(channel), channel, 0, 0, true});
+        return feeds;
+    }
     for (size_t unit = 0; unit < pictures_.pictures().size(); ++unit) {
         const TexturePicture& picture = pictures_.pictures()[unit];
         feeds.push_back({"--texture " + picture.setting.sampler, picture.setting.sampler, static_cast<int32_t>(unit),
@@ -97,32 +198,80 @@ void Scene::bindPassTextures() {
     gl_.glActiveTexture(kTexture0);
 }
 
+// An effect's pass binds its own channels, each on its unit with the sampling it asks for.
+void Scene::bindChannels(const Program& program) {
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        const ChannelBinding& binding = program.channels[static_cast<size_t>(channel)];
+        GLuint texture = channelTextures_->nothing();
+        if (binding.kind == ChannelKind::Buffer) texture = programs_[bufferProgram(binding.buffer)].textures->front();
+        if (binding.kind == ChannelKind::Keyboard) texture = channelTextures_->keyboard();
+        if (binding.kind == ChannelKind::Picture)
+            texture = channelTextures_->made(binding.file, binding.upright)->texture;
+        gl_.glActiveTexture(kTexture0 + static_cast<GLenum>(channel));
+        glBindTexture(GL_TEXTURE_2D, texture);
+        gl_.glBindSampler(static_cast<GLuint>(channel), channelTextures_->sampler(binding.filter, binding.wrap));
+    }
+    gl_.glActiveTexture(kTexture0);
+}
+
+// The frame as an effect's pass sees it: the size of what each of its channels reads.
+FrameInputs Scene::channelFrame(const Program& program, const FrameInputs& frame) const {
+    FrameInputs seen = frame;
+    for (size_t channel = 0; channel < program.channels.size(); ++channel) {
+        const ChannelBinding& binding = program.channels[channel];
+        std::array<double, 3>& size = seen.channelResolution[channel];
+        size = {0, 0, 0};
+        if (binding.kind == ChannelKind::Buffer) size = {double(frame.width), double(frame.height), 1};
+        if (binding.kind == ChannelKind::Keyboard) size = {double(kKeyboardWidth), double(kKeyboardHeight), 1};
+        if (const PictureTexture* picture = binding.kind == ChannelKind::Picture
+                                                ? channelTextures_->made(binding.file, binding.upright)
+                                                : nullptr)
+            size = {double(picture->width), double(picture->height), 1};
+    }
+    return seen;
+}
+
 void Scene::draw(const FrameInputs& frame, GLuint target) {
     for (Program& program : programs_)
         if (program.textures) program.textures->fit(frame.width, frame.height);
     // A pass drawn earlier in the frame is read as this frame's, the pass itself and those after it as the
-    // last frame's: each reads the texture its pass does not draw into.
+    // last frame's: each reads the texture its pass does not draw into. An effect's pass draws over what the
+    // texture holds, as the site's do, so that a pixel it discards keeps it.
     for (Program& program : programs_) {
         if (!program.textures || !program.shown) continue;
         program.textures->bindAsTarget();
-        bindPassTextures();
+        if (effect_) bindChannels(program);
+        else bindPassTextures();
         commands_.run("glUseProgram", {refhost::Arg::integer(program.shown->program)});
-        applyPlan(commands_, program.plan, frame);
-        drawFullScreenQuad(frame.width, frame.height);
+        if (effect_) {
+            applyPlan(commands_, program.plan, channelFrame(program, frame));
+            drawQuad(frame.width, frame.height);
+        } else {
+            applyPlan(commands_, program.plan, frame);
+            drawFullScreenQuad(frame.width, frame.height);
+        }
         program.textures->swap();
     }
     // Without passes or an offscreen frame the window's framebuffer is bound all along, which a context
     // without framebuffer objects can draw into as well.
     if (target != 0 || programs_.size() > 1) gl_.glBindFramebuffer(kFramebuffer, target);
-    bindPassTextures();
     const Program& main = programs_.back();
+    if (effect_) bindChannels(main);
+    else bindPassTextures();
     if (!main.shown) {
         clearFrame(frame.width, frame.height);
-        return;
+    } else if (effect_) {
+        commands_.run("glUseProgram", {refhost::Arg::integer(main.shown->program)});
+        applyPlan(commands_, main.plan, channelFrame(main, frame));
+        drawQuad(frame.width, frame.height);
+    } else {
+        commands_.run("glUseProgram", {refhost::Arg::integer(main.shown->program)});
+        applyPlan(commands_, main.plan, frame);
+        drawFullScreenQuad(frame.width, frame.height);
     }
-    commands_.run("glUseProgram", {refhost::Arg::integer(main.shown->program)});
-    applyPlan(commands_, main.plan, frame);
-    drawFullScreenQuad(frame.width, frame.height);
+    // What is drawn next samples as its textures say, not as the effect's last channels did.
+    if (effect_)
+        for (int channel = 0; channel < kChannelCount; ++channel) gl_.glBindSampler(static_cast<GLuint>(channel), 0);
 }
 
 void Scene::restart() {
@@ -133,11 +282,45 @@ void Scene::restart() {
 Image Scene::readPass(const std::string& name) {
     for (Program& program : programs_)
         if (program.textures && program.pass == name) return program.textures->readFront();
+    const EffectPass* buffer = effect_ ? bufferPass(*effect_, name) : nullptr;
+    if (buffer != nullptr) return programs_[bufferProgram(buffer->buffer)].textures->readFront();
     throw std::runtime_error("there is no pass '" + name + "'");
+}
+
+// "Buffer A (this frame), nearest, clamp": what a channel of the program reads, and how.
+std::string Scene::channelSource(size_t program, const ChannelBinding& binding) const {
+    const std::string sampling = std::string(", ") + kFilterNames[static_cast<int>(binding.filter)] +
+                                 (binding.wrap == Wrap::Clamp ? ", clamp" : ", repeat");
+    switch (binding.kind) {
+    case ChannelKind::Buffer:
+        return passName(binding.buffer) +
+               (bufferProgram(binding.buffer) < program ? " (this frame), " : " (its last frame), ") + passFormat() +
+               sampling;
+    case ChannelKind::Keyboard:
+        return "the keyboard, " + sizeText(kKeyboardWidth, kKeyboardHeight) + sampling;
+    case ChannelKind::Picture: {
+        const PictureTexture* picture = channelTextures_->made(binding.file, binding.upright);
+        return binding.file + ", " + sizeText(picture->width, picture->height) +
+               (binding.upright ? "" : ", its rows as stored") + sampling;
+    }
+    case ChannelKind::None:
+        break;
+    }
+    return "nothing: 1x1 of (0, 0, 0, 1)";
 }
 
 std::vector<TextureUnit> Scene::units() const {
     std::vector<TextureUnit> units;
+    if (effect_) {
+        for (size_t program = 0; program < programs_.size(); ++program)
+            for (int channel = 0; channel < kChannelCount; ++channel) {
+                const ChannelBinding& binding = programs_[program].channels[static_cast<size_t>(channel)];
+                if (binding.kind == ChannelKind::None) continue;
+                units.push_back({channel, channelName(channel), channelSource(program, binding),
+                                 effect_->passes[program].name});
+            }
+        return units;
+    }
     for (const SamplerFeed& feed : feeds()) {
         TextureUnit unit{feed.unit, feed.sampler, std::string()};
         if (feed.optional) {
@@ -150,6 +333,12 @@ std::vector<TextureUnit> Scene::units() const {
         units.push_back(unit);
     }
     return units;
+}
+
+std::unique_ptr<Scene> makeScene(Commands& commands, const Options& options, const std::optional<Effect>& effect,
+                                 std::vector<TexturePicture> pictures) {
+    if (effect) return std::make_unique<Scene>(commands, *effect, options.settings);
+    return std::make_unique<Scene>(commands, options.files, options.settings, std::move(pictures));
 }
 
 }  // namespace shadercheck

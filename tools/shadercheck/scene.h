@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "channel_textures.h"
 #include "check.h"
 #include "context_functions.h"
+#include "effect.h"
 #include "frame.h"
 #include "settings.h"
 #include "texture.h"
@@ -24,6 +26,7 @@ struct TextureUnit {
     int unit = 0;
     std::string sampler;
     std::string source;  // "examples/picture.png, 256x256" or "pass blur, GL_RGBA32F at the frame's size"
+    std::string pass;    // an effect's pass whose channel it is ("Buffer A", "Image"); empty: every program's
 };
 
 class Scene {
@@ -32,13 +35,27 @@ public:
     // Every program's uniforms are given `settings`.
     Scene(Commands& commands, const ProgramFiles& files, const std::vector<UniformSetting>& settings,
           std::vector<TexturePicture> pictures);
+    // An effect: its buffers in their order, then its Image pass as the main program, each in the site's
+    // header and footer and reading its own channels, each drawn over what its target holds. Throws
+    // UsageError for a picture it cannot read.
+    Scene(Commands& commands, const Effect& effect, const std::vector<UniformSetting>& settings);
+
+    // The effect drawn, if the scene is one.
+    const Effect* effect() const { return effect_ ? &*effect_ : nullptr; }
+    // An effect's passes and channels anew, read after a save: the programs whose text changed, to load again.
+    // False, changing nothing, when its passes are others than the scene's. Throws UsageError, changing
+    // nothing, for a picture it cannot read.
+    bool takeEffect(const Effect& effect, std::vector<size_t>& changed);
+    // What an effect's keyboard channels read from now on (effect_inputs.h).
+    void setKeyboard(const std::vector<uint8_t>& rows);
 
     // The programs: the passes in their order, then the main pair.
     size_t programCount() const { return programs_.size(); }
     size_t mainProgram() const { return programs_.size() - 1; }
     // The pass's name; empty for the main pair.
     const std::string& passName(size_t program) const { return programs_[program].pass; }
-    const std::string& fragmentFile(size_t program) const { return programs_[program].fragment; }
+    // The program's fragment shader file; an effect's pass by its label.
+    const std::string& fragmentFile(size_t program) const;
 
     // Compiles and links the program through the plugin. One that works takes the place of the last (a pass
     // starts again from zero) and has its inputs worked out; one that does not leaves the last that did.
@@ -59,7 +76,8 @@ public:
     void draw(const FrameInputs& frame, GLuint target);
     // Every pass back to zero.
     void restart();
-    // The pass's last frame; throws std::runtime_error for a name that is no pass.
+    // The pass's last frame (an effect's buffer by its letter too); throws std::runtime_error for a name that
+    // is no pass.
     Image readPass(const std::string& name);
 
     const ContextFunctions& gl() const { return gl_; }
@@ -70,16 +88,24 @@ public:
 private:
     struct Program {
         std::string pass;
-        std::string fragment;
+        FragmentSource fragment;
         std::optional<ProgramReport> last;    // the last load
         std::optional<ProgramReport> shown;   // the last load that worked: the one drawn
         UniformPlan plan;                      // of `shown`
         std::unique_ptr<PassTextures> textures;  // a pass's
+        std::array<ChannelBinding, kChannelCount> channels{};  // an effect pass's
     };
 
     std::vector<SamplerFeed> feeds() const;
     void bindPassTextures();
     std::string problemPrefix(const Program& program) const;
+    // An effect's.
+    void readChannelPictures(const Effect& effect);
+    void takeChannels(const Effect& effect);
+    void bindChannels(const Program& program);
+    FrameInputs channelFrame(const Program& program, const FrameInputs& frame) const;
+    size_t bufferProgram(int buffer) const;
+    std::string channelSource(size_t program, const ChannelBinding& binding) const;
 
     Commands& commands_;
     std::string vertex_;  // every program's vertex shader; empty: the built-in one
@@ -88,6 +114,13 @@ private:
     Textures pictures_;
     TextureFormat passFormat_{0, nullptr};
     std::vector<Program> programs_;
+    std::optional<Effect> effect_;
+    std::unique_ptr<ChannelTextures> channelTextures_;  // an effect's
 };
+
+// The scene the options ask for: the effect's, when they name one, or the shader pair's with its passes and
+// pictures.
+std::unique_ptr<Scene> makeScene(Commands& commands, const Options& options, const std::optional<Effect>& effect,
+                                 std::vector<TexturePicture> pictures);
 
 }  // namespace shadercheck

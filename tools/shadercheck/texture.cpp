@@ -11,14 +11,19 @@
 namespace shadercheck {
 
 TexturePicture readTexturePicture(const TextureSetting& setting) {
-    TexturePicture picture;
+    TexturePicture picture = readPicture("--texture " + setting.sampler, setting.file, true);
     picture.setting = setting;
+    return picture;
+}
+
+TexturePicture readPicture(const std::string& what, const std::string& file, bool upright) {
+    TexturePicture picture;
+    picture.setting.file = file;
     int channels = 0;
-    stbi_set_flip_vertically_on_load(1);
-    stbi_uc* pixels = stbi_load(setting.file.c_str(), &picture.width, &picture.height, &channels, 4);
+    stbi_set_flip_vertically_on_load(upright ? 1 : 0);
+    stbi_uc* pixels = stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 4);
     if (pixels == nullptr)
-        throw UsageError("--texture " + setting.sampler + ": '" + setting.file + "' is not a readable PNG (" +
-                         stbi_failure_reason() + ")");
+        throw UsageError(what + ": '" + file + "' is not a readable PNG (" + stbi_failure_reason() + ")");
     picture.rgba.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height * 4);
     stbi_image_free(pixels);
     return picture;

@@ -20,6 +20,9 @@ struct TexturePicture {
 
 // Throws UsageError when the file is not a PNG that can be read.
 TexturePicture readTexturePicture(const TextureSetting& setting);
+// The same for a picture that `what` names in messages ("--channel image.1"); `upright`: its bottom row first,
+// as GL takes it, or its rows as the file stores them, top first.
+TexturePicture readPicture(const std::string& what, const std::string& file, bool upright);
 std::vector<TexturePicture> readTexturePictures(const std::vector<TextureSetting>& settings);
 
 // The textures of one GL context: picture i on texture unit i.
