@@ -28,8 +28,29 @@ std::string stageName(const ProgramReport& program, const StageReport& stage) {
     return name + ")";
 }
 
-void printDiagnosticList(std::ostream& out, const std::vector<Diagnostic>& diagnostics) {
-    for (const Diagnostic& diagnostic : diagnostics) printDiagnostic(out, diagnostic);
+// An effect's Common code is compiled into every pass: each of its messages is reported once.
+class CommonOnce {
+public:
+    explicit CommonOnce(const Effect* effect) : common_(effect ? effect->commonLabel : std::string()) {}
+    bool first(const Diagnostic& d) {
+        if (common_.empty() || d.file != common_) return true;
+        return seen_.insert(std::to_string(d.line) + ":" + std::to_string(d.column) + d.severity + d.message).second;
+    }
+
+private:
+    std::string common_;
+    std::set<std::string> seen_;
+};
+
+void printDiagnosticList(std::ostream& out, const std::vector<Diagnostic>& diagnostics, CommonOnce* once = nullptr) {
+    for (const Diagnostic& diagnostic : diagnostics)
+        if (once == nullptr || once->first(diagnostic)) printDiagnostic(out, diagnostic);
+}
+
+void printPass(std::ostream& out, const PassReport& pass, CommonOnce* once) {
+    out << "pass     " << pass.name << ": " << pass.program->fragment.file << ": compiled "
+        << yesNo(pass.program->fragment.compiled) << "\n";
+    printDiagnosticList(out, pass.program->fragment.diagnostics, once);
 }
 
 void printTable(std::ostream& out, const char* title, const std::vector<ActiveVariable>& variables) {
@@ -65,7 +86,6 @@ std::string effectParts(const Effect& effect) {
 // What each pass reads: a table of the passes' channels.
 void printChannels(std::ostream& out, const std::vector<TextureUnit>& units) {
     out << "channels (" << units.size() << ")\n";
-    if (units.empty()) return;
     size_t passWidth = 4;
     for (const TextureUnit& unit : units) passWidth = std::max(passWidth, unit.pass.size());
     const int width = static_cast<int>(passWidth) + 2;
@@ -81,6 +101,7 @@ void printText(std::ostream& out, const ReportContents& contents) {
         << plugin.intConstants << " integer constants, " << plugin.commands << " commands (" << plugin.commandNames
         << " names)\n";
     out << "GL       " << plugin.renderer << "\n";
+    CommonOnce once(contents.effect);
     if (contents.effect != nullptr)
         out << "effect   " << contents.effect->source
             << (contents.effect->title.empty() ? "" : " (" + contents.effect->title + ")") << ": "
@@ -89,15 +110,15 @@ void printText(std::ostream& out, const ReportContents& contents) {
     for (const StageReport* stage : {&program.vertex, &program.fragment}) {
         out << (stage == &program.vertex ? "vertex   " : "fragment ") << stageName(program, *stage) << ": compiled "
             << yesNo(stage->compiled) << "\n";
-        printDiagnosticList(out, stage->diagnostics);
+        printDiagnosticList(out, stage->diagnostics, &once);
     }
     printProgramTables(out, program);
     for (const PassReport& pass : contents.passes) {
-        printPassStatus(out, pass);
+        printPass(out, pass, &once);
         printProgramTables(out, *pass.program);
     }
     if (contents.effect != nullptr) {
-        printChannels(out, contents.units);
+        if (!contents.units.empty()) printChannels(out, contents.units);
     } else if (!contents.units.empty()) {
         out << "textures (" << contents.units.size() << ")\n";
         size_t nameWidth = 7;
@@ -129,18 +150,20 @@ Json variablesJson(const std::vector<ActiveVariable>& variables) {
 }
 
 // A pass's vertex shader is the main pair's, whose messages are there already.
-void addDiagnostics(Json& into, const ProgramReport& program, bool withVertex) {
+void addDiagnostics(Json& into, const ProgramReport& program, bool withVertex, CommonOnce& once) {
     for (const std::vector<Diagnostic>* list :
          {&program.vertex.diagnostics, &program.fragment.diagnostics, &program.linkDiagnostics})
         if (withVertex || list != &program.vertex.diagnostics)
-            for (const Diagnostic& diagnostic : *list) into.push_back(diagnosticJson(diagnostic));
+            for (const Diagnostic& diagnostic : *list)
+                if (once.first(diagnostic)) into.push_back(diagnosticJson(diagnostic));
 }
 
 void printJson(std::ostream& out, const ReportContents& contents) {
     const PluginFacts& plugin = contents.plugin;
     const ProgramReport& program = contents.program;
     Json diagnostics = Json::array();
-    addDiagnostics(diagnostics, program, true);
+    CommonOnce once(contents.effect);
+    addDiagnostics(diagnostics, program, true, once);
     Json passes = Json::array();
     for (const PassReport& pass : contents.passes) {
         const ProgramReport& p = *pass.program;
@@ -150,7 +173,7 @@ void printJson(std::ostream& out, const ReportContents& contents) {
                           {"link_log", p.linkLog},
                           {"validated", p.validated},
                           {"uniforms", variablesJson(p.uniforms)}});
-        addDiagnostics(diagnostics, p, false);
+        addDiagnostics(diagnostics, p, false, once);
     }
     Json png = nullptr, passPngs = Json::object();
     for (const WrittenPicture& picture : contents.pictures) {
@@ -241,9 +264,7 @@ void printPictures(std::ostream& out, const std::vector<WrittenPicture>& picture
 }
 
 void printPassStatus(std::ostream& out, const PassReport& pass) {
-    out << "pass     " << pass.name << ": " << pass.program->fragment.file << ": compiled "
-        << yesNo(pass.program->fragment.compiled) << "\n";
-    printDiagnosticList(out, pass.program->fragment.diagnostics);
+    printPass(out, pass, nullptr);
 }
 
 ReportContents sceneReport(const PluginFacts& plugin, const Scene& scene) {

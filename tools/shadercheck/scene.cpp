@@ -293,7 +293,7 @@ std::string Scene::channelSource(size_t program, const ChannelBinding& binding) 
                                  (binding.wrap == Wrap::Clamp ? ", clamp" : ", repeat");
     switch (binding.kind) {
     case ChannelKind::Buffer:
-        return passName(binding.buffer) +
+        return shadercheck::passName(binding.buffer) +
                (bufferProgram(binding.buffer) < program ? " (this frame), " : " (its last frame), ") + passFormat() +
                sampling;
     case ChannelKind::Keyboard:

@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "refhost/gl_pixel_format_win32.h"
 #include "refhost/system_error_win32.h"
@@ -89,6 +91,8 @@ public:
         return asked;
     }
 
+    std::vector<InputEvent> takeInputEvents() override { return std::exchange(events_, {}); }
+
 private:
     static bool registerClass() {
         WNDCLASSA windowClass = {};
@@ -124,7 +128,37 @@ private:
             self->restartAsked_ = true;
             return 0;
         }
+        if (self != nullptr && self->input(window, message, wParam, lParam)) return 0;
         return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    // The left button and the keys, for an effect; a drag past the window's edge still ends in it.
+    bool input(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        InputEvent event;
+        switch (message) {
+        case WM_LBUTTONDOWN: {
+            SetCapture(window);
+            RECT client = {};
+            GetClientRect(window, &client);
+            event.kind = InputEvent::Kind::ButtonDown;
+            event.x = static_cast<short>(LOWORD(lParam));
+            event.y = client.bottom - 1 - static_cast<short>(HIWORD(lParam));
+            break;
+        }
+        case WM_LBUTTONUP:
+            ReleaseCapture();
+            event.kind = InputEvent::Kind::ButtonUp;
+            break;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            event.kind = message == WM_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+            event.key = static_cast<int>(wParam);
+            break;
+        default:
+            return false;
+        }
+        events_.push_back(event);
+        return true;
     }
 
     HWND window_ = nullptr;
@@ -132,6 +166,7 @@ private:
     HGLRC renderingContext_ = nullptr;
     bool open_ = true;
     bool restartAsked_ = false;
+    std::vector<InputEvent> events_;
 };
 
 }  // namespace
