@@ -25,36 +25,35 @@ InputEvent key(InputEvent::Kind kind, int code) {
     return event;
 }
 
-std::vector<double> mouseOf(EffectInputs& inputs, double cursorX, double cursorY) {
+std::vector<double> mouseOf(EffectInputs& inputs) {
     FrameInputs frame;
-    inputs.mouse(cursorX, cursorY, frame);
+    inputs.mouse(frame);
     inputs.endFrame();
     return {frame.mouseX, frame.mouseY, frame.mouseZ, frame.mouseW};
 }
 
-// Frame by frame: what the window's user does before it, where the cursor is, and the iMouse it gives.
+// Frame by frame: what the window's user does before it, and the iMouse it gives.
 TEST(EffectInputs, TheMouseFollowsTheSitesConvention) {
     using Kind = InputEvent::Kind;
     struct Frame {
         const char* what;
         std::vector<InputEvent> events;
-        double cursorX, cursorY;
         std::vector<double> mouse;
     } frames[] = {
-        {"before any click: all zero, wherever the cursor", {}, 30, 40, {0, 0, 0, 0}},
-        {"the frame of the click: zw the click, both positive", {button(Kind::ButtonDown, 10, 20)}, 10, 20,
-         {10, 20, 10, 20}},
-        {"held and dragged: xy follows, w negative", {}, 15, 25, {15, 25, 10, -20}},
-        {"released: xy stays, z negative too", {button(Kind::ButtonUp)}, 50, 60, {15, 25, -10, -20}},
-        {"moved without a button: nothing changes", {}, 70, 80, {15, 25, -10, -20}},
+        {"before any click: all zero, wherever the cursor", {button(Kind::Move, 30, 40)}, {0, 0, 0, 0}},
+        {"the frame of the click: zw the click, both positive", {button(Kind::ButtonDown, 10, 20)}, {10, 20, 10, 20}},
+        {"held and dragged: xy follows, w negative", {button(Kind::Move, 12, 22), button(Kind::Move, 15, 25)},
+         {15, 25, 10, -20}},
+        {"released elsewhere: xy there, z negative too", {button(Kind::ButtonUp, 16, 26)}, {16, 26, -10, -20}},
+        {"moved without a button: nothing changes", {button(Kind::Move, 70, 80)}, {16, 26, -10, -20}},
         {"a click down and up between two frames: w positive for that frame",
-         {button(Kind::ButtonDown, 5, 6), button(Kind::ButtonUp)}, 7, 8, {5, 6, -5, 6}},
-        {"and negative after it", {}, 7, 8, {5, 6, -5, -6}},
+         {button(Kind::ButtonDown, 5, 6), button(Kind::ButtonUp, 5, 6)}, {5, 6, -5, 6}},
+        {"and negative after it", {}, {5, 6, -5, -6}},
     };
     EffectInputs inputs;
     for (const Frame& frame : frames) {
         for (const InputEvent& event : frame.events) inputs.take(event);
-        EXPECT_EQ(frame.mouse, mouseOf(inputs, frame.cursorX, frame.cursorY)) << frame.what;
+        EXPECT_EQ(frame.mouse, mouseOf(inputs)) << frame.what;
     }
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "preview.h"
 #include "refhost/reference_host.h"
@@ -37,6 +39,7 @@ public:
         *height = height_;
     }
     void cursor(int, double* x, double* y) const override { *x = *y = 0; }
+    std::vector<InputEvent> takeInputEvents() override { return std::exchange(events, {}); }
     GLuint framebuffer() const override { return frame_.framebuffer(); }
     void present() override {}
     void setTitle(const std::string& text) override { title = text; }
@@ -53,6 +56,7 @@ public:
     bool open = true;
     bool restart = false;
     std::string title;
+    std::vector<InputEvent> events;  // what the user does before the next frame
 
 private:
     ContextFunctions functions_;
@@ -172,6 +176,112 @@ TEST_F(PreviewLoop, TheTimeIsTheClocksSinceTheStart) {
     options_.frame.time = 1.275;
     step();
     EXPECT_NEAR(128, window_->pixel(1, 1)[0], 1);
+}
+
+InputEvent userDid(InputEvent::Kind kind, int key = 0, double x = 0, double y = 0) {
+    InputEvent event;
+    event.kind = kind;
+    event.key = key;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
+// An effect sees the mouse as the site shows it and the keyboard as its texture: a scripted click, a drag, a
+// release and a key, frame by frame. Pixel 0 shows iMouse's xyz and pixel 1 its w, each plus 100; pixel 2 the
+// space bar's three rows; pixel 3 the keyboard channel's size.
+TEST_F(PreviewLoop, AnEffectSeesTheMouseAndTheKeyboardAsTheSiteGivesThem) {
+    options_.files.vertex.clear();
+    options_.files.fragment = file(
+        "input.glsl",
+        "void mainImage(out vec4 c, in vec2 p) {\n"
+        "    int x = int(p.x);\n"
+        "    vec4 mouse = (iMouse + 100.0) / 255.0;\n"
+        "    if (x == 0) c = vec4(mouse.xyz, 1.0);\n"
+        "    if (x == 1) c = vec4(mouse.w, 0.0, 0.0, 1.0);\n"
+        "    if (x == 2) c = vec4(texelFetch(iChannel0, ivec2(32, 0), 0).r, texelFetch(iChannel0, ivec2(32, 1), 0).r,\n"
+        "                         texelFetch(iChannel0, ivec2(32, 2), 0).r, 1.0);\n"
+        "    if (x == 3) c = vec4(iChannelResolution[0].x - 250.0, iChannelResolution[0].yz, 255.0) / 255.0;\n"
+        "}\n");
+    ChannelSetting keyboard;
+    keyboard.option = "--channel image.0";
+    keyboard.binding.kind = ChannelKind::Keyboard;
+    keyboard.binding.filter = Filter::Nearest;
+    options_.effect.channels = {keyboard};
+    start();
+    using Kind = InputEvent::Kind;
+    const int space = 32;
+    struct Frame {
+        const char* what;
+        std::vector<InputEvent> events;
+        std::array<int, 3> mouseXyz;
+        int mouseW;
+        std::array<int, 3> space;
+    } frames[] = {
+        {"nothing yet", {userDid(Kind::Move, 0, 4, 4)}, {100, 100, 100}, 100, {0, 0, 0}},
+        {"a click", {userDid(Kind::ButtonDown, 0, 3, 5)}, {103, 105, 103}, 105, {0, 0, 0}},
+        {"a drag", {userDid(Kind::Move, 0, 6, 2)}, {106, 102, 103}, 95, {0, 0, 0}},
+        {"released", {userDid(Kind::ButtonUp, 0, 6, 2), userDid(Kind::Move, 0, 1, 1)}, {106, 102, 97}, 95, {0, 0, 0}},
+        {"space down", {userDid(Kind::KeyDown, space)}, {106, 102, 97}, 95, {255, 255, 255}},
+        {"space held", {userDid(Kind::KeyDown, space)}, {106, 102, 97}, 95, {255, 0, 255}},
+        {"space up", {userDid(Kind::KeyUp, space)}, {106, 102, 97}, 95, {0, 0, 255}},
+    };
+    for (const Frame& frame : frames) {
+        window_->events = frame.events;
+        step();
+        const std::array<int, 4> mouse = window_->pixel(0, 0), w = window_->pixel(1, 0), keys = window_->pixel(2, 0);
+        EXPECT_EQ(frame.mouseXyz, (std::array<int, 3>{mouse[0], mouse[1], mouse[2]})) << frame.what;
+        EXPECT_EQ(frame.mouseW, w[0]) << frame.what;
+        EXPECT_EQ(frame.space, (std::array<int, 3>{keys[0], keys[1], keys[2]})) << frame.what;
+    }
+    EXPECT_EQ((std::array<int, 4>{6, 3, 1, 255}), window_->pixel(3, 0)) << "the keyboard is 256 x 3";
+    EXPECT_NE(std::string::npos, window_->title.find("shadercheck - kestrano_preview_loop_input.glsl - ok"))
+        << window_->title;
+    EXPECT_EQ(0, preview_->finish());
+}
+
+std::string effectExport(const std::string& common, const std::string& imageCode, bool withBuffer = false) {
+    auto pass = [](const std::string& type, const std::string& name, const std::string& code) {
+        std::string escaped;
+        for (char c : code) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+        return "{\"type\": \"" + type + "\", \"name\": \"" + name + "\", \"code\": \"" + escaped +
+               "\", \"inputs\": [], \"outputs\": [{\"id\": 257, \"channel\": 0}]}";
+    };
+    return "{\"Shader\": {\"renderpass\": [" + pass("common", "Common", common) + ", " +
+           (withBuffer ? pass("buffer", "Buffer A", imageCode) + ", " : std::string()) +
+           pass("image", "Image", imageCode) + "]}}";
+}
+
+// Saving the export reloads the passes whose code changed; Common's mistake stands at its line; a new buffer
+// makes the scene anew.
+TEST_F(PreviewLoop, AnEffectsExportReloadsOnSave) {
+    options_.files.vertex.clear();
+    const std::string colour = "void mainImage(out vec4 c, in vec2 p) { c = vec4(tint(), 1.0); }\n";
+    options_.files.fragment = file("effect.json", effectExport("vec3 tint() { return vec3(0.0, 1.0, 0.0); }", colour));
+    start();
+    step();
+    EXPECT_EQ((std::array<int, 4>{0, 255, 0, 255}), window_->pixel(3, 3));
+
+    save(options_.files.fragment, effectExport("vec3 tint() { return vec3(1.0, 0.0, 0.0); }", colour));
+    step();
+    EXPECT_EQ((std::array<int, 4>{255, 0, 0, 255}), window_->pixel(3, 3));
+    EXPECT_NE(std::string::npos, out_.str().find(" reloaded: ok\n")) << out_.str();
+
+    save(options_.files.fragment, effectExport("// tint\nvec3 tint() { return vec3(1.0, 0.0, 0.0) * glow; }", colour));
+    step();
+    EXPECT_EQ((std::array<int, 4>{255, 0, 0, 255}), window_->pixel(3, 3));
+    EXPECT_NE(std::string::npos, out_.str().find(" reloaded: compile error\n" + options_.files.fragment +
+                                                 "[Common]:2:44: error: `glow' undeclared\n"))
+        << out_.str();
+
+    save(options_.files.fragment, effectExport("vec3 tint() { return vec3(0.0, 0.0, 1.0); }", colour, true));
+    step();
+    EXPECT_NE(std::string::npos, out_.str().find(" the effect's passes changed: every pass starts again\n"))
+        << out_.str();
+    EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), window_->pixel(3, 3));
+    EXPECT_NE(std::string::npos, window_->title.find("kestrano_preview_loop_effect.json + 1 buffer - ok"))
+        << window_->title;
+    EXPECT_EQ(0, preview_->finish());
 }
 
 }  // namespace

@@ -250,5 +250,44 @@ TEST(Preview, APassReloadsOnSaveAndRStartsItAgain) {
     for (const fs::path& path : {pass, main, frame}) fs::remove(path);
 }
 
+// An effect in the window reads the mouse as the site gives it and the keyboard as its texture: a click dragged
+// and released, and the space bar held down, posted to the window as the system posts them.
+TEST(Preview, AnEffectReadsTheMouseAndTheKeyboardInTheWindow) {
+    const fs::path effect = outputFile("live_input.glsl"), frame = outputFile("live_input.png");
+    writeText(effect, "void mainImage(out vec4 c, in vec2 p) {\n"
+                      "    vec4 mouse = (iMouse + 100.0) / 255.0;\n"
+                      "    c = vec4(0.0, 0.0, 0.0, 1.0);\n"
+                      "    if (p.x < 10.0) c.rgb = mouse.xyz;\n"
+                      "    else if (p.x < 20.0) c.r = mouse.w;\n"
+                      "    else if (p.x < 30.0) c.rgb = vec3(texelFetch(iChannel0, ivec2(32, 0), 0).r,\n"
+                      "        texelFetch(iChannel0, ivec2(32, 1), 0).r, texelFetch(iChannel0, ivec2(32, 2), 0).r);\n"
+                      "}\n");
+    fs::remove(frame);
+    RunningPreview preview(quoted(effect.string()) + " --channel image.0=keyboard --size 40x30 --png " +
+                           quoted(frame.string()));
+    ASSERT_TRUE(preview.waitFor("channels (1)")) << preview.output();
+    const HWND window = preview.window();
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 5));
+    PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 8));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(20, 8));
+    PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+    Sleep(1000);  // frames drawn after them
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, preview.finish()) << preview.output();
+
+    // Rows count from the top of the 30 rows: the click at y 30 - 1 - 5 = 24, the release at 21.
+    const Png image = readPng(frame);
+    ASSERT_EQ(40, image.width);
+    const unsigned char* mouse = image.at(0, 0);
+    EXPECT_EQ((std::vector<int>{120, 121, 90}), (std::vector<int>{mouse[0], mouse[1], mouse[2]}))
+        << "xy where released, z negative: up";
+    EXPECT_EQ(76, image.at(15, 0)[0]) << "w negative: not clicked in the last frame";
+    const unsigned char* space = image.at(25, 0);
+    EXPECT_EQ((std::vector<int>{255, 0, 255}), (std::vector<int>{space[0], space[1], space[2]}))
+        << "held, not pressed in the last frame, toggled";
+    fs::remove(effect);
+    fs::remove(frame);
+}
+
 }  // namespace
 #endif

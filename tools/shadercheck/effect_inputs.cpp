@@ -42,8 +42,13 @@ void EffectInputs::take(const InputEvent& event) {
         x_ = clickX_ = event.x;
         y_ = clickY_ = event.y;
         break;
+    case InputEvent::Kind::Move:
     case InputEvent::Kind::ButtonUp:
-        buttonDown_ = false;
+        if (buttonDown_) {
+            x_ = event.x;
+            y_ = event.y;
+        }
+        buttonDown_ = buttonDown_ && event.kind == InputEvent::Kind::Move;
         break;
     case InputEvent::Kind::KeyDown:
         if (event.key < 0 || event.key >= kKeyboardWidth || at(event.key, 0) != 0) break;  // a key held repeats
@@ -57,11 +62,7 @@ void EffectInputs::take(const InputEvent& event) {
     }
 }
 
-void EffectInputs::mouse(double cursorX, double cursorY, FrameInputs& frame) {
-    if (buttonDown_) {
-        x_ = cursorX;
-        y_ = cursorY;
-    }
+void EffectInputs::mouse(FrameInputs& frame) const {
     frame.mouseX = x_;
     frame.mouseY = y_;
     frame.mouseZ = buttonDown_ ? clickX_ : -clickX_;

@@ -13,10 +13,10 @@ namespace shadercheck {
 
 // One thing the window's user did.
 struct InputEvent {
-    enum class Kind { ButtonDown, ButtonUp, KeyDown, KeyUp };
+    enum class Kind { ButtonDown, Move, ButtonUp, KeyDown, KeyUp };
     Kind kind = Kind::ButtonDown;
     int key = 0;          // a key's code: the system's virtual-key code, as the site's keyboard texture counts keys
-    double x = 0, y = 0;  // where a button went down, in pixels from the bottom left
+    double x = 0, y = 0;  // where the cursor is, in pixels from the bottom left
 };
 
 // The keyboard texture's size: a column for each key code; rows: held, pressed this frame, toggled.
@@ -32,7 +32,7 @@ public:
     // The frame's iMouse, in mouseX to mouseW: xy where the button is held (or was last), following the cursor;
     // zw where it went down, z negative once it is up again, w negative after the frame it went down in. All
     // zero until the first click.
-    void mouse(double cursorX, double cursorY, FrameInputs& frame);
+    void mouse(FrameInputs& frame) const;
 
     // The keyboard texture, row 0 first: 255 in row 0 for a key held, in row 1 for one that went down since the
     // last frame, in row 2 for one pressed an odd number of times.

@@ -199,7 +199,7 @@ bool Preview::drawFrame(double seconds, double timeDelta, const CivilTime& date)
     window_.cursor(inputs.height, &inputs.mouseX, &inputs.mouseY);
     // An effect sees the mouse as the site shows it: where its button is held, and where it was clicked.
     if (scene_->effect()) {
-        effectInputs_.mouse(inputs.mouseX, inputs.mouseY, inputs);
+        effectInputs_.mouse(inputs);
         scene_->setKeyboard(effectInputs_.keyboard());
     }
     scene_->draw(inputs, window_.framebuffer());

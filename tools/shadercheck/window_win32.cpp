@@ -135,16 +135,18 @@ private:
     // The left button and the keys, for an effect; a drag past the window's edge still ends in it.
     bool input(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         InputEvent event;
+        RECT client = {};
+        GetClientRect(window, &client);
+        event.x = static_cast<short>(LOWORD(lParam));
+        event.y = client.bottom - 1 - static_cast<short>(HIWORD(lParam));
         switch (message) {
-        case WM_LBUTTONDOWN: {
+        case WM_LBUTTONDOWN:
             SetCapture(window);
-            RECT client = {};
-            GetClientRect(window, &client);
             event.kind = InputEvent::Kind::ButtonDown;
-            event.x = static_cast<short>(LOWORD(lParam));
-            event.y = client.bottom - 1 - static_cast<short>(HIWORD(lParam));
             break;
-        }
+        case WM_MOUSEMOVE:
+            event.kind = InputEvent::Kind::Move;
+            break;
         case WM_LBUTTONUP:
             ReleaseCapture();
             event.kind = InputEvent::Kind::ButtonUp;
