@@ -29,6 +29,20 @@ const char* statusOf(const ProgramReport& report) {
     return report.linked ? "ok" : "link error";
 }
 
+// The worst status among the scene's programs, each as its last load left it: a compile error before a link
+// error, the first in the frame's order before the others; "ok" only when every program works.
+std::string sceneStatus(const Scene& scene) {
+    const auto rank = [](const ProgramReport& report) {
+        return std::string(statusOf(report)) == "compile error" ? 2 : programWorks(report) ? 0 : 1;
+    };
+    size_t worst = 0;
+    for (size_t program = 1; program < scene.programCount(); ++program)
+        if (rank(*scene.lastLoad(program)) > rank(*scene.lastLoad(worst))) worst = program;
+    const ProgramReport& report = *scene.lastLoad(worst);
+    const std::string& pass = scene.passName(worst);
+    return std::string(statusOf(report)) + (pass.empty() || programWorks(report) ? "" : " in pass " + pass);
+}
+
 // The names, types and sizes of a program's active uniforms and attributes: what a host program sees of it.
 bool sameInterface(const ProgramReport& a, const ProgramReport& b) {
     auto same = [](const std::vector<ActiveVariable>& x, const std::vector<ActiveVariable>& y) {
@@ -71,9 +85,6 @@ void Preview::loadAll() {
         } catch (const std::runtime_error& e) {
             throw UsageError(e.what());
         }
-        status_ = statusOf(*scene_->lastLoad(program));
-        if (!programWorks(*scene_->lastLoad(program)) && !scene_->passName(program).empty())
-            status_ += " in pass " + scene_->passName(program);
     }
     updateTitle();
     note("loaded");
@@ -99,7 +110,6 @@ void Preview::load(size_t program) {
         return;
     }
     const std::string pass = scene_->passName(program);
-    status_ = std::string(statusOf(*report)) + (pass.empty() || programWorks(*report) ? "" : " in pass " + pass);
     updateTitle();
     note("reloaded" + (pass.empty() ? std::string() : " pass " + pass) + ": " + statusOf(*report));
     ReportContents contents = sceneReport(plugin_, *scene_);
@@ -173,7 +183,7 @@ void Preview::updateTitle() {
     title_ = "shadercheck - " + vertex + " + " + fs::path(files.fragment).filename().string();
     const size_t passes = files.passes.size();
     if (passes > 0) title_ += " + " + std::to_string(passes) + (passes == 1 ? " pass" : " passes");
-    title_ += " - " + status_;
+    title_ += " - " + sceneStatus(*scene_);
     if (framesPerSecond_ > 0) {
         char rate[32];
         std::snprintf(rate, sizeof(rate), " - %.1f fps", framesPerSecond_);
