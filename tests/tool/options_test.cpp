@@ -108,6 +108,12 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhy) {
         {{"a.frag", "--pass", "gl_blur=b.frag"}, "--pass gl_blur: a pass is read by a sampler of its name, so the name "
                                                  "must be a GLSL identifier (letters, digits and _, not starting with a "
                                                  "digit or gl_)"},
+        {{"a.frag", "--pass", "float=b.frag"},
+         "--pass float: a pass is read by a sampler of its name, and 'float' is a word GLSL keeps for itself"},
+        {{"a.frag", "--pass", "sampler2D=b.frag"},
+         "--pass sampler2D: a pass is read by a sampler of its name, and 'sampler2D' is a word GLSL keeps for itself"},
+        {{"a.frag", "--pass", "input=b.frag"},
+         "--pass input: a pass is read by a sampler of its name, and 'input' is a word GLSL keeps for itself"},
         {{"a.frag", "--texture", "p=a.png", "--pass", "p=b.frag"}, "--pass p: a --texture has that name too"},
         {{"a.frag", "--pass", "a=a.frag", "--pass", "a=b.frag"}, "--pass a is given twice"},
         {{"a.frag", "--pass", "a=a.frag", "--png-pass", "b=b.png"}, "--png-pass b: there is no --pass of that name"},

@@ -199,6 +199,8 @@ TEST(Passes, BadPassesAreUsageErrorsAndABrokenOneFailsWithItsMessages) {
          "--png-pass b: there is no --pass of that name"},
         {"a pass that does not compile", pair + " --pass a=" + broken.argument(), 1,
          broken.path.string() + ":2:"},
+        {"a pass no program reads", pair + " --pass a=" + good.argument(), 0,
+         "warning  pass a: no program reads it: none has an active sampler2D 'a'"},
     };
     for (const Case& c : cases) {
         const ToolRun run = runTool(c.arguments);

@@ -34,6 +34,10 @@ public:
         restart = false;
         return asked;
     }
+    void resize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
     void clientSize(int* width, int* height) const override {
         *width = width_;
         *height = height_;
@@ -178,6 +182,70 @@ TEST_F(PreviewLoop, TheTimeIsTheClocksSinceTheStart) {
     EXPECT_NEAR(128, window_->pixel(1, 1)[0], 1);
 }
 
+// A pass that adds 10 to its own red every frame, and a main pair that shows it with the frame counter in green.
+struct Counting {
+    static constexpr char kPass[] = "#version 110\nuniform sampler2D sum;\nuniform vec2 resolution;\n"
+                                    "void main() { gl_FragColor = texture2D(sum, gl_FragCoord.xy / resolution) + "
+                                    "vec4(10.0 / 255.0, 0.0, 0.0, 0.0); }\n";
+    static constexpr char kMain[] = "#version 110\nuniform sampler2D sum;\nuniform vec2 resolution;\nuniform int frame;\n"
+                                    "void main() { gl_FragColor = vec4(texture2D(sum, gl_FragCoord.xy / resolution).r, "
+                                    "float(frame) * 10.0 / 255.0, 0.0, 1.0); }\n";
+};
+
+// A save keeps what the passes hold and the frame counter, as authors expect of a live editor.
+TEST_F(PreviewLoop, ASaveKeepsThePassesContentAndTheFrameCounter) {
+    options_.files.fragment = file("count_main.frag", Counting::kMain);
+    options_.files.passes = {{"sum", file("count_sum.frag", Counting::kPass)}};
+    start();
+    for (int frame = 0; frame < 3; ++frame) step();
+    EXPECT_EQ((std::array<int, 4>{30, 20, 0, 255}), window_->pixel(3, 3));
+    save(options_.files.passes[0].file, std::string(Counting::kPass) + "// saved again\n");
+    save(options_.files.fragment, std::string(Counting::kMain) + "// saved again\n");
+    step();
+    EXPECT_NE(std::string::npos, out_.str().find(" reloaded pass sum: ok\n")) << out_.str();
+    EXPECT_NE(std::string::npos, out_.str().find(" reloaded: ok\n")) << out_.str();
+    EXPECT_EQ((std::array<int, 4>{40, 30, 0, 255}), window_->pixel(3, 3));
+    window_->restart = true;
+    step();
+    EXPECT_EQ((std::array<int, 4>{10, 0, 0, 255}), window_->pixel(3, 3));
+}
+
+// A resize keeps each pixel of the passes where it was from the bottom left; the area it adds starts at zero.
+TEST_F(PreviewLoop, AResizeCarriesThePassesContentIntoTheNewSize) {
+    options_.files.fragment = file("resize_main.frag", Counting::kMain);
+    options_.files.passes = {{"sum", file("resize_sum.frag", Counting::kPass)}};
+    start();
+    for (int frame = 0; frame < 4; ++frame) step();
+    EXPECT_EQ(40, window_->pixel(7, 7)[0]);
+    window_->resize(12, 6);
+    step();
+    EXPECT_EQ(50, window_->pixel(7, 5)[0]);   // kept, one more frame added
+    EXPECT_EQ(10, window_->pixel(11, 2)[0]);  // new: the first frame's step only
+    window_->resize(4, 4);
+    step();
+    EXPECT_EQ(60, window_->pixel(3, 3)[0]);
+}
+
+// The title names the worst program until it is fixed, whatever other files are saved meanwhile; the exit
+// status is what it last said.
+TEST_F(PreviewLoop, TheTitleKeepsABrokenPassUntilItIsFixed) {
+    options_.files.fragment = file("title_main.frag", Counting::kMain);
+    options_.files.passes = {{"sum", file("title_sum.frag", Counting::kPass)}};
+    start();
+    step();
+    EXPECT_NE(std::string::npos, window_->title.find(" + 1 pass - ok")) << window_->title;
+    save(options_.files.passes[0].file, "#version 110\nvoid main() { gl_FragColor = nothing; }\n");
+    step();
+    EXPECT_NE(std::string::npos, window_->title.find(" - compile error in pass sum")) << window_->title;
+    save(options_.files.fragment, std::string(Counting::kMain) + "// a good save of another file\n");
+    step();
+    EXPECT_NE(std::string::npos, out_.str().find(" reloaded: ok\n")) << out_.str();
+    EXPECT_NE(std::string::npos, window_->title.find(" - compile error in pass sum")) << window_->title;
+    window_->open = false;
+    EXPECT_FALSE(preview_->step(now_));
+    EXPECT_EQ(1, preview_->finish());
+}
+
 InputEvent userDid(InputEvent::Kind kind, int key = 0, double x = 0, double y = 0) {
     InputEvent event;
     event.kind = kind;
@@ -276,7 +344,7 @@ TEST_F(PreviewLoop, AnEffectsExportReloadsOnSave) {
 
     save(options_.files.fragment, effectExport("vec3 tint() { return vec3(0.0, 0.0, 1.0); }", colour, true));
     step();
-    EXPECT_NE(std::string::npos, out_.str().find(" the effect's passes changed: every pass starts again\n"))
+    EXPECT_NE(std::string::npos, out_.str().find(" the effect's passes changed: every pass starts again: ok\n"))
         << out_.str();
     EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), window_->pixel(3, 3));
     EXPECT_NE(std::string::npos, window_->title.find("kestrano_preview_loop_effect.json + 1 buffer - ok"))

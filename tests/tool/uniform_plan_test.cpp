@@ -279,11 +279,30 @@ TEST(UniformPlan, SamplersGetTheirUnitsAndPicturesTheirSizes) {
     EXPECT_EQ((std::vector<std::string>{
                   "--texture sheet: uniform 'sheetResolution' is a float (GL_FLOAT): shadercheck gives a picture's "
                   "size as a vec2 or vec3, so it is not set",
-                  "uniform 'detail' (GL_SAMPLER_2D) is given no texture: it samples texture unit 0; give it a picture "
-                  "with --texture detail=FILE.png",
-                  "uniform 'heightmap' (GL_SAMPLER_3D) is given no texture: it samples texture unit 0; shadercheck "
-                  "gives pictures to GL_SAMPLER_2D uniforms only"}),
+                  "uniform 'detail' (GL_SAMPLER_2D) is given no texture: it samples texture unit 0, which holds the "
+                  "picture of --texture time; give it a picture with --texture detail=FILE.png",
+                  "uniform 'heightmap' (GL_SAMPLER_3D) is given no texture: it samples texture unit 0, which holds the "
+                  "picture of --texture time; shadercheck gives pictures to GL_SAMPLER_2D uniforms only"}),
               unfed.warnings);
+}
+
+// A sampler nothing feeds reads unit 0: the warning says what sits there, and which feed it may have meant.
+TEST(UniformPlan, ASamplerNothingFeedsIsToldWhatItReadsInstead) {
+    Program program;
+    program.uniforms = {{"ghost", 0, "GL_SAMPLER_2D", 1, 1}, {"Detail", 0, "GL_SAMPLER_2D", 1, 2},
+                        {"noise", 0, "GL_SAMPLER_2D", 1, 3}};
+    const std::vector<SamplerFeed> feeds = {{"--texture detail", "detail", 0, 4, 4, false},
+                                            {"--pass ghosts", "ghosts", 1, 0, 0, true}};
+    EXPECT_EQ((std::vector<std::string>{
+                  "uniform 'ghost' (GL_SAMPLER_2D) is given no texture: it samples texture unit 0, which holds the "
+                  "picture of --texture detail; did you mean the pass 'ghosts'? Otherwise give it a picture with "
+                  "--texture ghost=FILE.png",
+                  "uniform 'Detail' (GL_SAMPLER_2D) is given no texture: it samples texture unit 0, which holds the "
+                  "picture of --texture detail; did you mean the picture of --texture detail? Otherwise give it a "
+                  "picture with --texture Detail=FILE.png",
+                  "uniform 'noise' (GL_SAMPLER_2D) is given no texture: it samples texture unit 0, which holds the "
+                  "picture of --texture detail; give it a picture with --texture noise=FILE.png"}),
+              program.plan({}, feeds).warnings);
 }
 
 }  // namespace

@@ -93,7 +93,12 @@ ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, co
         const BuiltInVertexShader builtIn = builtInVertexShader(*report.fragment.text);
         report.vertex = compileText(commands, "CreateVertexShader", builtIn.source);
         report.builtInVertex = true;
-        report.builtInHandsOn = builtIn.handsOn;
+        report.builtIn = builtIn;
+        for (const std::string& input : builtIn.unwritten)
+            report.warnings.push_back("fragment input '" + input + "' is written by no vertex shader: it reads 0. The "
+                                      "built-in vertex shader writes the texture coordinate only, into an input "
+                                      "named " + textureCoordinateNames() + ", or into the one vec2 input of "
+                                      "another name; give a vertex shader of your own for the rest");
     } else {
         report.vertex = compileFile(commands, "CreateVertexShader", vertexFile);
         try {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "active_variable.h"
+#include "builtin_vertex.h"
 #include "diagnostics.h"
 #include "effect_source.h"
 #include "plugin_commands.h"
@@ -29,7 +30,8 @@ struct ProgramReport {
     StageReport vertex;
     StageReport fragment;
     bool builtInVertex = false;
-    std::vector<std::string> builtInHandsOn;  // the fragment shader's inputs the built-in vertex shader writes
+    BuiltInVertexShader builtIn;  // when builtInVertex
+    std::vector<std::string> warnings;  // what will draw otherwise than its author may think
     int32_t program = 0;
     bool linked = false;
     std::string linkLog;

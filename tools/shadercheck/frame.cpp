@@ -158,7 +158,6 @@ TextureFormat passTextureFormat(const ContextFunctions& gl) {
 PassTextures::PassTextures(const ContextFunctions& gl, TextureFormat format) : gl_(gl), format_(format) {
     requireContextFeature(gl_, ContextFeature::Framebuffers);
     gl_.glGenFramebuffers(1, &framebuffer_);
-    glGenTextures(2, textures_);
 }
 
 PassTextures::~PassTextures() {
@@ -168,10 +167,30 @@ PassTextures::~PassTextures() {
 
 void PassTextures::fit(int width, int height) {
     if (width == width_ && height == height_) return;
+    GLuint resized[2] = {0, 0};
+    glGenTextures(2, resized);
+    for (GLuint texture : resized) makeTexture(texture, format_.internalFormat, width, height);
+    std::swap(resized, textures_);
+    const int oldWidth = width_, oldHeight = height_;
     width_ = width;
     height_ = height;
-    for (GLuint texture : textures_) makeTexture(texture, format_.internalFormat, width, height);
     clear();
+    // What the pass held stays where it was, counted from the bottom left corner: a cell of a simulation
+    // keeps its pixel, and the area the new size adds starts as zero.
+    gl_.glBindFramebuffer(kFramebuffer, framebuffer_);
+    for (int i = 0; i < 2; ++i) {
+        if (oldWidth == 0) break;
+        gl_.glFramebufferTexture2D(kFramebuffer, kColorAttachment0, GL_TEXTURE_2D, resized[i], 0);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, textures_[i]);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(oldWidth, width), std::min(oldHeight, height));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    }
+    gl_.glBindFramebuffer(kFramebuffer, 0);
+    glDeleteTextures(2, resized);
+    if (mipmaps_ && oldWidth != 0)
+        for (GLuint texture : textures_) buildMipmaps(gl_, texture);
 }
 
 void PassTextures::clear() {

@@ -74,7 +74,8 @@ public:
     PassTextures(const PassTextures&) = delete;
     PassTextures& operator=(const PassTextures&) = delete;
 
-    // Makes both textures width x height and zero, unless they are that size already.
+    // Makes both textures width x height, unless they are that size already: zero at first, and after a
+    // change of size holding what they held where it fits, from the bottom left corner.
     void fit(int width, int height);
     // Both textures zero: the pass starts again.
     void clear();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <set>
 
 #include "conventional_uniforms.h"
 
@@ -246,12 +247,38 @@ void checkEffect(const Options& options) {
             throw UsageError("--png-pass " + picture.pass + ": there is no --buffer of that name");
 }
 
+// The words GLSL keeps for itself, in any version a pass may be written in: keywords, type names and the
+// words reserved for later, none of which can name a sampler.
+bool isGlslKeyword(const std::string& name) {
+    static const std::set<std::string> kKeywords = {
+        "attribute", "const", "uniform", "varying", "buffer", "shared", "coherent", "volatile", "restrict",
+        "readonly", "writeonly", "atomic_uint", "layout", "centroid", "flat", "smooth", "noperspective", "patch",
+        "sample", "break", "continue", "do", "for", "while", "switch", "case", "default", "if", "else",
+        "subroutine", "in", "out", "inout", "float", "double", "int", "void", "bool", "true", "false", "invariant",
+        "precise", "discard", "return", "mat2", "mat3", "mat4", "dmat2", "dmat3", "dmat4", "mat2x2", "mat2x3",
+        "mat2x4", "mat3x2", "mat3x3", "mat3x4", "mat4x2", "mat4x3", "mat4x4", "vec2", "vec3", "vec4", "ivec2",
+        "ivec3", "ivec4", "bvec2", "bvec3", "bvec4", "dvec2", "dvec3", "dvec4", "uint", "uvec2", "uvec3", "uvec4",
+        "lowp", "mediump", "highp", "precision", "sampler1D", "sampler2D", "sampler3D", "samplerCube",
+        "sampler1DShadow", "sampler2DShadow", "samplerCubeShadow", "sampler1DArray", "sampler2DArray",
+        "sampler1DArrayShadow", "sampler2DArrayShadow", "isampler1D", "isampler2D", "isampler3D", "isamplerCube",
+        "usampler1D", "usampler2D", "usampler3D", "usamplerCube", "sampler2DRect", "sampler2DRectShadow",
+        "samplerBuffer", "sampler2DMS", "struct", "common", "partition", "active", "asm", "class", "union",
+        "enum", "typedef", "template", "this", "resource", "goto", "inline", "noinline", "public", "static",
+        "extern", "external", "interface", "long", "short", "half", "fixed", "unsigned", "superp", "input",
+        "output", "hvec2", "hvec3", "hvec4", "fvec2", "fvec3", "fvec4", "sampler3DRect", "filter", "sizeof",
+        "cast", "namespace", "using", "packed", "image1D", "image2D", "image3D", "imageCube"};
+    return kKeywords.count(name) > 0;
+}
+
 void checkPasses(const Options& options) {
     std::vector<std::string> names;
     for (const PassSetting& pass : options.files.passes) {
         if (!isIdentifier(pass.name))
             throw UsageError("--pass " + pass.name + ": a pass is read by a sampler of its name, so the name must be "
                              "a GLSL identifier (letters, digits and _, not starting with a digit or gl_)");
+        if (isGlslKeyword(pass.name))
+            throw UsageError("--pass " + pass.name + ": a pass is read by a sampler of its name, and '" + pass.name +
+                             "' is a word GLSL keeps for itself");
         for (const TextureSetting& texture : options.textures)
             if (texture.sampler == pass.name) throw UsageError("--pass " + pass.name + ": a --texture has that name too");
         names.push_back(pass.name);

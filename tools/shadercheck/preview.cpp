@@ -29,6 +29,20 @@ const char* statusOf(const ProgramReport& report) {
     return report.linked ? "ok" : "link error";
 }
 
+// The worst status among the scene's programs, each as its last load left it: a compile error before a link
+// error, the first in the frame's order before the others; "ok" only when every program works.
+std::string sceneStatus(const Scene& scene) {
+    const auto rank = [](const ProgramReport& report) {
+        return std::string(statusOf(report)) == "compile error" ? 2 : programWorks(report) ? 0 : 1;
+    };
+    size_t worst = 0;
+    for (size_t program = 1; program < scene.programCount(); ++program)
+        if (rank(*scene.lastLoad(program)) > rank(*scene.lastLoad(worst))) worst = program;
+    const ProgramReport& report = *scene.lastLoad(worst);
+    const std::string& pass = scene.passName(worst);
+    return std::string(statusOf(report)) + (pass.empty() || programWorks(report) ? "" : " in pass " + pass);
+}
+
 // The names, types and sizes of a program's active uniforms and attributes: what a host program sees of it.
 bool sameInterface(const ProgramReport& a, const ProgramReport& b) {
     auto same = [](const std::vector<ActiveVariable>& x, const std::vector<ActiveVariable>& y) {
@@ -76,9 +90,6 @@ void Preview::loadAll() {
         } catch (const std::runtime_error& e) {
             throw UsageError(e.what());
         }
-        status_ = statusOf(*scene_->lastLoad(program));
-        if (!programWorks(*scene_->lastLoad(program)) && !scene_->passName(program).empty())
-            status_ += " in pass " + scene_->passName(program);
     }
     updateTitle();
     note("loaded");
@@ -105,7 +116,6 @@ void Preview::load(size_t program) {
         return;
     }
     const std::string pass = scene_->passName(program);
-    status_ = std::string(statusOf(*report)) + (pass.empty() || programWorks(*report) ? "" : " in pass " + pass);
     updateTitle();
     note("reloaded" + (pass.empty() ? std::string() : " pass " + pass) + ": " + statusOf(*report));
     ReportContents contents = sceneReport(plugin_, *scene_);
@@ -132,9 +142,8 @@ void Preview::reloadEffect() {
     try {
         effect = readEffectAgain(options_);
         if (!scene_->takeEffect(*effect, changed)) {
-            scene_ = makeScene(commands_, options_, effect, {});
-            note("the effect's passes changed: every pass starts again");
-            for (size_t program = 0; program < scene_->programCount(); ++program) changed.push_back(program);
+            remakeScene(*effect);
+            return;
         }
     } catch (const std::runtime_error& e) {
         note(std::string(e.what()) + "; waiting for the next save");
@@ -143,6 +152,23 @@ void Preview::reloadEffect() {
     for (size_t program : changed) load(program);
     if (changed.empty()) note("reloaded: the passes' code is as it was");
     for (const std::string& warning : effect->warnings) out_ << "warning  " << warning << "\n";
+    out_.flush();
+}
+
+// An effect whose passes are others than before: a scene of its own, every pass and the frame counter from the
+// start, and the full report. Throws UsageError, leaving the scene as it was, for a picture it cannot read.
+void Preview::remakeScene(const Effect& effect) {
+    scene_ = makeScene(commands_, options_, effect, {});
+    frameNumber_ = 0;
+    for (size_t program = 0; program < scene_->programCount(); ++program) scene_->load(program);
+    updateTitle();
+    note("the effect's passes changed: every pass starts again: " + sceneStatus(*scene_));
+    ReportContents contents = sceneReport(plugin_, *scene_);
+    contents.warnings = effect.warnings;
+    std::vector<std::string> errors;
+    scene_->inputProblems(errors, contents.warnings);
+    for (const std::string& error : errors) contents.warnings.push_back("not set: " + error);
+    printReport(out_, options_.json, contents);
     out_.flush();
 }
 
@@ -222,7 +248,7 @@ std::string Preview::titleFiles() const {
 }
 
 void Preview::updateTitle() {
-    title_ = "shadercheck - " + titleFiles() + " - " + status_;
+    title_ = "shadercheck - " + titleFiles() + " - " + sceneStatus(*scene_);
     if (framesPerSecond_ > 0) {
         char rate[32];
         std::snprintf(rate, sizeof(rate), " - %.1f fps", framesPerSecond_);

@@ -1,7 +1,9 @@
 // The live preview, apart from its window: the programs loaded again whenever one of their files changes,
-// the report of each reload (in full, or its status and messages), the status the title shows, the frames
-// drawn with the clock's time, R's restart, and the finishing steps (the PNGs, the closing note). The
-// window is the platform's (window_win32.cpp); a test gives one of its own.
+// the report of each reload (in full, or its status and messages), the status the title shows (the worst
+// of all programs, so that the exit status is always what the title last said), the frames drawn with the
+// clock's time, R's restart, and the finishing steps (the PNGs, the closing note). A save keeps what the
+// passes hold and the frame counter; R starts both again. The window is the platform's (window_win32.cpp);
+// a test gives one of its own.
 #pragma once
 
 #include <iosfwd>
@@ -72,6 +74,7 @@ private:
     void loadAll();
     void load(size_t program);
     void reloadEffect();
+    void remakeScene(const Effect& effect);
     void restart();
     bool drawFrame(double seconds, double timeDelta, const CivilTime& date);
     void updateTitle();
@@ -95,7 +98,6 @@ private:
     int framesThisSecond_ = 0;
     int frameNumber_ = 0;                   // the frame counter's value: 0 after R
     double framesPerSecond_ = 0;
-    std::string status_;                    // of the last load
     std::string title_;
     Clock::time_point lastFrame_;           // when the last frame was drawn
     Image lastImage_;                       // the last frame, kept only for --png

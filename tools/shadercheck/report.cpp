@@ -23,8 +23,11 @@ const char* yesNo(bool value) {
 std::string stageName(const ProgramReport& program, const StageReport& stage) {
     if (&stage != &program.vertex || !program.builtInVertex) return stage.file;
     std::string name = "built in (covers the frame";
-    for (size_t i = 0; i < program.builtInHandsOn.size(); ++i)
-        name += (i == 0 ? "; hands the texture coordinate on as " : ", ") + program.builtInHandsOn[i];
+    const std::vector<std::string>& handsOn = program.builtIn.handsOn;
+    for (size_t i = 0; i < handsOn.size(); ++i) {
+        name += (i == 0 ? "; hands the texture coordinate on as " : ", ") + handsOn[i];
+        if (handsOn[i] == program.builtIn.byType) name += ", its one vec2 input";
+    }
     return name + ")";
 }
 
@@ -135,7 +138,7 @@ void printText(std::ostream& out, const ReportContents& contents) {
 Json stageJson(const ProgramReport& program, const StageReport& stage) {
     const bool builtIn = &stage == &program.vertex && program.builtInVertex;
     Json json = {{"file", builtIn ? Json(nullptr) : Json(stage.file)}, {"built_in", builtIn}};
-    if (builtIn) json["hands_on"] = program.builtInHandsOn;
+    if (builtIn) json["hands_on"] = program.builtIn.handsOn;
     if (stage.effectPass) json["effect_pass"] = true;
     json["compiled"] = stage.compiled;
     json["log"] = stage.log;

@@ -1,7 +1,6 @@
 #include "scene.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "apply.h"
@@ -151,7 +150,6 @@ const ProgramReport& Scene::load(size_t index) {
         return commands_.runInt("glGetUniformLocation", {refhost::Arg::integer(name), refhost::Arg::text(uniform)});
     };
     program.plan = planUniforms(program.shown->uniforms, program.shown->declaredUniforms, settings_, feeds(), location);
-    if (program.textures) program.textures->clear();
     return *program.last;
 }
 
@@ -182,11 +180,35 @@ void Scene::inputProblems(std::vector<std::string>& errors, std::vector<std::str
     for (const Program& program : programs_) {
         if (!program.shown) continue;
         shown.push_back(&program.plan);
+        for (const std::string& warning : program.shown->warnings) warnings.push_back(problemPrefix(program) + warning);
         for (const std::string& error : program.plan.errors) errors.push_back(problemPrefix(program) + error);
         for (const std::string& warning : program.plan.warnings)
             warnings.push_back(problemPrefix(program) + warning);
     }
     reportUnmatched(shown, errors, warnings);
+    if (shown.size() < programs_.size()) return;  // a program that does not work may be the one that reads it
+    if (effect_) {
+        for (const EffectPass& buffer : effect_->passes) {
+            const bool read = std::any_of(programs_.begin(), programs_.end(), [&](const Program& program) {
+                return std::any_of(program.channels.begin(), program.channels.end(), [&](const ChannelBinding& c) {
+                    return c.kind == ChannelKind::Buffer && c.buffer == buffer.buffer;
+                });
+            });
+            if (buffer.buffer != kImagePass && !read)
+                warnings.push_back(buffer.name + ": no pass reads it: no channel is bound to it");
+        }
+        return;
+    }
+    for (const Program& pass : programs_) {
+        if (!pass.textures) continue;
+        const bool read = std::any_of(programs_.begin(), programs_.end(), [&](const Program& program) {
+            const std::vector<ActiveVariable>& uniforms = program.shown->uniforms;
+            return std::any_of(uniforms.begin(), uniforms.end(), [&](const ActiveVariable& u) { return u.name == pass.pass; });
+        });
+        if (!read)
+            warnings.push_back("pass " + pass.pass + ": no program reads it: none has an active sampler2D '" + pass.pass +
+                               "'");
+    }
 }
 
 void Scene::bindPassTextures() {

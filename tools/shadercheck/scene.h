@@ -58,7 +58,8 @@ public:
     const std::string& fragmentFile(size_t program) const;
 
     // Compiles and links the program through the plugin. One that works takes the place of the last (a pass
-    // starts again from zero) and has its inputs worked out; one that does not leaves the last that did.
+    // keeps what its textures hold) and has its uniforms' plan worked out; one that does not leaves the last
+    // that did.
     // Throws std::runtime_error, leaving the last in place, when a file cannot be read.
     const ProgramReport& load(size_t program);
     // The report of the program's last load, if any.

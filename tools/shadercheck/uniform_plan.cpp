@@ -96,6 +96,27 @@ std::string number(double value) {
     return text;
 }
 
+// How many characters to insert, remove or change to turn one name into the other.
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "the pass 'ghosts'", "the picture of --texture detail".
+std::string whatFeeds(const SamplerFeed& feed) {
+    return feed.optional ? "the pass '" + feed.sampler + "'" : "the picture of " + feed.option;
+}
+
 const char kRemoved[] = "declared but not active: the compiler removed it because it does not affect the output";
 
 // Works one program's plan out, setting by setting.
@@ -110,7 +131,7 @@ public:
         for (const SamplerFeed& feed : samplers) addSampler(feed);
         for (const UniformSetting& setting : settings) addSetting(setting);
         addConventional(settings);
-        warnOfSamplersWithoutTexture();
+        warnOfSamplersWithoutTexture(samplers);
         return std::move(plan_);
     }
 
@@ -350,14 +371,30 @@ private:
             }
     }
 
-    void warnOfSamplersWithoutTexture() {
+    // A sampler that nothing feeds samples unit 0, whatever sits there: say what that is, and which pass or
+    // picture it may have meant.
+    void warnOfSamplersWithoutTexture(const std::vector<SamplerFeed>& samplers) {
         for (const ActiveVariable& uniform : uniforms_) {
             if (!isSampler(uniform) || claimed(uniform.location)) continue;
-            plan_.warnings.push_back("uniform '" + uniform.name + "' (" + uniform.typeName +
-                                     ") is given no texture: it samples texture unit 0" +
-                                     (uniform.typeName == "GL_SAMPLER_2D"
-                                          ? "; give it a picture with --texture " + uniform.name + "=FILE.png"
-                                          : std::string("; shadercheck gives pictures to GL_SAMPLER_2D uniforms only")));
+            std::string warning = "uniform '" + uniform.name + "' (" + uniform.typeName +
+                                  ") is given no texture: it samples texture unit 0";
+            for (const SamplerFeed& feed : samplers)
+                if (feed.unit == 0) warning += ", which holds " + whatFeeds(feed);
+            const SamplerFeed* nearest = nullptr;
+            size_t distance = 0;
+            for (const SamplerFeed& feed : samplers) {
+                const size_t d = editDistance(uniform.name, feed.sampler);
+                if (d <= std::max<size_t>(1, uniform.name.size() / 3) && (nearest == nullptr || d < distance)) {
+                    nearest = &feed;
+                    distance = d;
+                }
+            }
+            if (nearest != nullptr) warning += "; did you mean " + whatFeeds(*nearest) + "? Otherwise";
+            warning += uniform.typeName == "GL_SAMPLER_2D"
+                           ? (nearest ? " give" : "; give") + std::string(" it a picture with --texture ") +
+                                 uniform.name + "=FILE.png"
+                           : "; shadercheck gives pictures to GL_SAMPLER_2D uniforms only";
+            plan_.warnings.push_back(warning);
         }
     }
 
