@@ -310,4 +310,38 @@ TEST(Effects, AFragmentShaderAloneInTheSitesFormIsWrappedAndSaysSo) {
     fs::remove(frame);
 }
 
+// The examples' exports, written from their files by make_exports.py, are the same effects: the same frames,
+// byte for byte.
+TEST(Effects, TheExamplesExportsDrawWhatTheirFilesDraw) {
+    const std::string reaction = example("effects/reaction/");
+    const std::string reactionFiles = quoted(reaction + "image.glsl") + " --common " + quoted(reaction + "common.glsl") +
+                                      " --buffer A=" + quoted(reaction + "buffer_a.glsl") + " --buffer B=" +
+                                      quoted(reaction + "buffer_b.glsl") +
+                                      " --channel A.0=B,linear,repeat --channel B.0=A,linear,repeat "
+                                      "--channel image.0=B --channel image.1=keyboard";
+    struct Case {
+        const char* what;
+        std::string exported, files, frames;
+    } cases[] = {
+        {"ripples", quoted(example("effects/ripples.json")), quoted(example("effects/ripples.glsl")), "--time 1.5"},
+        {"reaction", quoted(example("effects/reaction.json")), reactionFiles, "--frames 40"},
+    };
+    const fs::path fromExport = outputFile("example_export.png"), fromFiles = outputFile("example_files.png");
+    for (const Case& c : cases) {
+        fs::remove(fromExport);
+        fs::remove(fromFiles);
+        const std::string drawing = " --size 64x40 " + c.frames + " --png ";
+        const ToolRun exported = runTool(c.exported + drawing + quoted(fromExport.string()));
+        ASSERT_EQ(0, exported.status) << c.what << "\n" << exported.output;
+        const ToolRun files = runTool(c.files + drawing + quoted(fromFiles.string()));
+        ASSERT_EQ(0, files.status) << c.what << "\n" << files.output;
+        const Png a = readPng(fromExport), b = readPng(fromFiles);
+        ASSERT_EQ(64u * 40u * 4u, a.rgba.size()) << c.what;
+        EXPECT_TRUE(a.rgba == b.rgba) << c.what;
+        EXPECT_EQ(std::string::npos, exported.output.find("warning")) << exported.output;
+    }
+    fs::remove(fromExport);
+    fs::remove(fromFiles);
+}
+
 }  // namespace
