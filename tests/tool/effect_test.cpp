@@ -50,7 +50,8 @@ std::string describe(const ChannelBinding& binding) {
     case ChannelKind::None: return "none";
     case ChannelKind::Buffer: return std::string(1, char('A' + binding.buffer)) + sampling;
     case ChannelKind::Keyboard: return "keyboard" + sampling;
-    case ChannelKind::Picture: return binding.file + sampling + (binding.upright ? "" : ",rows as stored");
+    case ChannelKind::Picture:
+        return binding.file + sampling + (binding.upright ? "" : ",rows as stored") + (binding.srgb ? ",srgb" : "");
     }
     return "?";
 }
@@ -110,13 +111,14 @@ TEST(Effect, TheCommandLineGivesPicturesTheirFilesAndBindsChannelsAnew) {
              "{\"id\": 257, \"channel\": 0}"),
         pass("image", "Image", kImageCode,
              "{\"id\": 22, \"src\": \"/media/a/0a40562.mp3\", \"ctype\": \"music\", \"channel\": 2}, "
-             "{\"id\": 9, \"src\": \"/media/a/rock.png\", \"ctype\": \"texture\", \"channel\": 3}"),
+             "{\"id\": 9, \"src\": \"/media/a/rock.png\", \"ctype\": \"texture\", \"channel\": 3, "
+             "\"sampler\": {\"srgb\": \"true\"}}"),
     });
     const Effect effect = effectFromExport(
         "effect.json", json, channels({"A.1=noise.png", "image.2=none", "image.3=rock.png,nearest", "image.0=A"}));
     EXPECT_EQ((std::vector<std::string>{
                   "Buffer A effect.json[Buffer A]: A,linear,clamp | noise.png,linear,clamp,rows as stored | none | none",
-                  "Image effect.json[Image]: A,linear,clamp | none | none | rock.png,nearest,repeat",
+                  "Image effect.json[Image]: A,linear,clamp | none | none | rock.png,nearest,repeat,srgb",
               }),
               summary(effect));
 }

@@ -291,6 +291,25 @@ TEST(Effects, ChannelsSampleAsTheirInputsSay) {
     fs::remove(pictureFile);
 }
 
+// The site turns a picture marked sRGB linear as it samples it: 128 of 255 reads as about 0.216.
+TEST(Effects, APictureMarkedSrgbIsReadLinear) {
+    const fs::path pictureFile = outputFile("srgb_picture.png");
+    writePng(pictureFile, 1, 1, {128, 128, 128, 255});
+    const TestFile code("srgb.glsl", "void mainImage(out vec4 c, in vec2 p) {\n"
+                                     "    c = vec4(texture(iChannel0, vec2(0.5)).r, texture(iChannel1, vec2(0.5)).r, "
+                                     "0.0, 1.0);\n}\n");
+    const fs::path frame = outputFile("srgb.png");
+    fs::remove(frame);
+    const ToolRun run = runTool(code.argument() + " --channel image.0=" + quoted(pictureFile.string()) +
+                                ",srgb --channel image.1=" + quoted(pictureFile.string()) + " --size 2x2 --png " +
+                                quoted(frame.string()));
+    ASSERT_EQ(0, run.status) << run.output;
+    expectPixel(readPng(frame), 1, 1, {55, 128, 0}, "sRGB, and as stored", 1);
+    EXPECT_NE(std::string::npos, run.output.find(", 1x1, sRGB, mipmap, repeat\n")) << run.output;
+    fs::remove(frame);
+    fs::remove(pictureFile);
+}
+
 TEST(Effects, AFragmentShaderAloneInTheSitesFormIsWrappedAndSaysSo) {
     const TestFile code("alone.glsl", "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
                                       "    fragColor = vec4(fragCoord / iResolution.xy, iTime / 2.0, 1.0);\n}\n");

@@ -134,7 +134,7 @@ TEST(Options, MistakesAreUsageErrorsThatSayWhy) {
 TEST(Options, ReadsAnEffectsBuffersCommonChannelsAndDate) {
     const Options options = parse({"image.glsl", "--buffer", "a=sim.glsl", "--buffer", "D=view.glsl", "--common",
                                    "common.glsl", "--channel", "A.0=a,nearest", "--channel", "Image.1=keyboard",
-                                   "--channel", "image.2=rock.png", "--channel", "D.3=none", "--channel",
+                                   "--channel", "image.2=rock.png,srgb", "--channel", "D.3=none", "--channel",
                                    "image.0=D,mipmap,repeat", "--date", "2024-02-29T23:59:30.5", "--png-pass", "A=a.png"});
     EXPECT_TRUE(isEffect(options));
     EXPECT_EQ("common.glsl", options.effect.common);
@@ -166,6 +166,7 @@ TEST(Options, ReadsAnEffectsBuffersCommonChannelsAndDate) {
         EXPECT_EQ(expected[i].filter, channel.binding.filter) << expected[i].option;
         EXPECT_EQ(expected[i].wrap, channel.binding.wrap) << expected[i].option;
     }
+    EXPECT_TRUE(options.effect.channels[2].binding.srgb);
     EXPECT_TRUE(options.fixedDate);
     EXPECT_EQ(2024, options.frame.date.year);
     EXPECT_EQ(2, options.frame.date.month);
@@ -194,7 +195,11 @@ TEST(Options, AnEffectsMistakesAreUsageErrorsThatSayWhy) {
          "--channel wants PASS.N=SOURCE[,FILTER][,WRAP] with PASS one of A, B, C, D, image and N 0 to 3, got "
          "'E.0=keyboard'"},
         {{"i.glsl", "--channel", "image.0=keyboard,cubic"},
-         "--channel image.0: 'cubic' is no filter (nearest, linear, mipmap) or wrap (clamp, repeat)"},
+         "--channel image.0: 'cubic' is no filter (nearest, linear, mipmap), wrap (clamp, repeat) or srgb (a "
+         "picture's)"},
+        {{"i.glsl", "--channel", "image.0=keyboard,srgb"},
+         "--channel image.0: 'srgb' is no filter (nearest, linear, mipmap), wrap (clamp, repeat) or srgb (a "
+         "picture's)"},
         {{"i.glsl", "--channel", "image.0=,nearest"},
          "--channel image.0: the source is missing (A to D, keyboard, none or a PNG)"},
         {{"i.glsl", "--channel", "image.0=keyboard", "--channel", "Image.0=none"}, "--channel image.0 is given twice"},

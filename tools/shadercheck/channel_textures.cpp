@@ -47,20 +47,21 @@ ChannelTextures::~ChannelTextures() {
     gl_.glDeleteSamplers(6, &samplers_[0][0]);
 }
 
-const PictureTexture& ChannelTextures::picture(const std::string& what, const std::string& file, bool upright) {
-    const auto key = std::make_pair(file, upright);
+const PictureTexture& ChannelTextures::picture(const std::string& what, const ChannelBinding& binding) {
+    const auto key = std::make_tuple(binding.file, binding.upright, binding.srgb);
     const auto found = pictures_.find(key);
     if (found != pictures_.end()) return found->second;
-    const TexturePicture read = readPicture(what, file, upright);
+    const TexturePicture read = readPicture(what, binding.file, binding.upright);
     PictureTexture picture{0, read.width, read.height};
-    picture.texture = makeTexture(GL_RGBA, read.width, read.height, GL_RGBA, read.rgba.data());
+    const GLint format = binding.srgb ? static_cast<GLint>(kSrgb8Alpha8) : GL_RGBA;
+    picture.texture = makeTexture(format, read.width, read.height, GL_RGBA, read.rgba.data());
     gl_.glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     return pictures_[key] = picture;
 }
 
-const PictureTexture* ChannelTextures::made(const std::string& file, bool upright) const {
-    const auto found = pictures_.find(std::make_pair(file, upright));
+const PictureTexture* ChannelTextures::made(const ChannelBinding& binding) const {
+    const auto found = pictures_.find(std::make_tuple(binding.file, binding.upright, binding.srgb));
     return found == pictures_.end() ? nullptr : &found->second;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "context_functions.h"
@@ -28,11 +28,11 @@ public:
     ChannelTextures(const ChannelTextures&) = delete;
     ChannelTextures& operator=(const ChannelTextures&) = delete;
 
-    // The picture's texture, read and made the first time it is asked for. Throws UsageError, naming it by
-    // `what`, when the file is not a readable PNG.
-    const PictureTexture& picture(const std::string& what, const std::string& file, bool upright);
+    // The texture of a channel's picture, read and made the first time it is asked for. Throws UsageError,
+    // naming it by `what`, when the file is not a readable PNG.
+    const PictureTexture& picture(const std::string& what, const ChannelBinding& binding);
     // The picture's texture if it has been made; null if not.
-    const PictureTexture* made(const std::string& file, bool upright) const;
+    const PictureTexture* made(const ChannelBinding& binding) const;
     // The keyboard's bytes, row 0 first (effect_inputs.h); every key up until they are given.
     GLuint keyboard() const { return keyboard_; }
     void updateKeyboard(const std::vector<uint8_t>& rows);
@@ -43,7 +43,8 @@ public:
 
 private:
     const ContextFunctions& gl_;
-    std::map<std::pair<std::string, bool>, PictureTexture> pictures_;
+    // By file, then whether upright and whether sRGB.
+    std::map<std::tuple<std::string, bool, bool>, PictureTexture> pictures_;
     GLuint keyboard_ = 0;
     GLuint nothing_ = 0;
     GLuint samplers_[3][2] = {};

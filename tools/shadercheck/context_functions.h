@@ -42,7 +42,7 @@ enum class ContextFeature { TextureUnits, Framebuffers, Samplers };
 // The enumerants that go with them.
 constexpr GLenum kTexture0 = 0x84C0, kMaxTextureImageUnits = 0x8872, kFramebuffer = 0x8D40, kRenderbuffer = 0x8D41,
                  kColorAttachment0 = 0x8CE0, kFramebufferComplete = 0x8CD5, kRgba8 = 0x8058, kRgba32f = 0x8814,
-                 kClampToEdge = 0x812F, kR8 = 0x8229, kRed = 0x1903;
+                 kClampToEdge = 0x812F, kR8 = 0x8229, kRed = 0x1903, kSrgb8Alpha8 = 0x8C43;
 
 struct ContextFunctions {
 #define SHADERCHECK_CONTEXT_FUNCTION_FIELD(feature, result, name, parameters) result(APIENTRY* name) parameters = nullptr;

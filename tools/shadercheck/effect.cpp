@@ -265,6 +265,7 @@ private:
         } else if (type == "texture") {
             binding = defaultBinding(ChannelKind::Picture);
             binding.upright = flagOf(member(input, "sampler"), "vflip", true);
+            binding.srgb = flagOf(member(input, "sampler"), "srgb", false);
             pending(pass, channel, where + "the site's picture '" + source + "' is not here: give a PNG for it with " +
                                    channelOption(pass.buffer, channel) + "=FILE.png");
         } else {
@@ -325,6 +326,7 @@ private:
                 if (!setting.filterGiven) bound.filter = binding.filter;
                 if (!setting.wrapGiven) bound.wrap = binding.wrap;
                 bound.upright = binding.upright;
+                bound.srgb = binding.srgb;
             }
             binding = bound;
             if (waiting != pending_.end()) pending_.erase(waiting);

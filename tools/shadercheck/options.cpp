@@ -41,8 +41,8 @@ std::string footer() {
            "iChannel0..3 and the uniforms below) and drawn as the site draws it: --buffer A=FILE to D, drawn in that\n"
            "order before the Image pass (FRAGMENT), --common FILE before every pass's code, and --channel binds a\n"
            "channel: PASS.N=SOURCE[,FILTER][,WRAP], PASS one of A, B, C, D, image; N 0 to 3; SOURCE a buffer\n"
-           "(A to D), keyboard, none or a PNG; FILTER nearest, linear or mipmap; WRAP clamp or repeat. With a JSON\n"
-           "export, --channel gives the site's pictures their files, or binds a channel anew.\n"
+           "(A to D), keyboard, none or a PNG (then ,srgb too); FILTER nearest, linear or mipmap; WRAP clamp or\n"
+           "repeat. With a JSON export, --channel gives the site's pictures their files, or binds a channel anew.\n"
            "\n"
            "Passes: each --pass is a program of its own (the vertex shader with the pass's fragment shader), drawn\n"
            "every frame, in the order given, into a texture at the frame's size. Every program reads a pass through\n"
@@ -197,6 +197,10 @@ ChannelSetting parseChannel(const std::string& text) {
         const std::string word = lowered(words[i]);
         const bool filter = word == "nearest" || word == "linear" || word == "mipmap";
         const bool wrap = word == "clamp" || word == "repeat";
+        if (word == "srgb" && binding.kind == ChannelKind::Picture) {
+            binding.srgb = true;
+            continue;
+        }
         setting.filterGiven = setting.filterGiven || filter;
         setting.wrapGiven = setting.wrapGiven || wrap;
         if (word == "nearest") binding.filter = Filter::Nearest;
@@ -205,8 +209,8 @@ ChannelSetting parseChannel(const std::string& text) {
         else if (word == "clamp") binding.wrap = Wrap::Clamp;
         else if (word == "repeat") binding.wrap = Wrap::Repeat;
         else
-            throw UsageError(setting.option + ": '" + words[i] + "' is no filter (nearest, linear, mipmap) or wrap "
-                             "(clamp, repeat)");
+            throw UsageError(setting.option + ": '" + words[i] + "' is no filter (nearest, linear, mipmap), wrap "
+                             "(clamp, repeat) or srgb (a picture's)");
     }
     if (source.empty()) throw UsageError(setting.option + ": the source is missing (A to D, keyboard, none or a PNG)");
     return setting;

@@ -63,7 +63,7 @@ void Scene::readChannelPictures(const Effect& effect) {
         for (int channel = 0; channel < kChannelCount; ++channel) {
             const ChannelBinding& binding = pass.channels[static_cast<size_t>(channel)];
             if (binding.kind == ChannelKind::Picture)
-                channelTextures_->picture(channelOption(pass.buffer, channel), binding.file, binding.upright);
+                channelTextures_->picture(channelOption(pass.buffer, channel), binding);
         }
 }
 
@@ -228,7 +228,7 @@ void Scene::bindChannels(const Program& program) {
         if (binding.kind == ChannelKind::Buffer) texture = programs_[bufferProgram(binding.buffer)].textures->front();
         if (binding.kind == ChannelKind::Keyboard) texture = channelTextures_->keyboard();
         if (binding.kind == ChannelKind::Picture)
-            texture = channelTextures_->made(binding.file, binding.upright)->texture;
+            texture = channelTextures_->made(binding)->texture;
         gl_.glActiveTexture(kTexture0 + static_cast<GLenum>(channel));
         glBindTexture(GL_TEXTURE_2D, texture);
         gl_.glBindSampler(static_cast<GLuint>(channel), channelTextures_->sampler(binding.filter, binding.wrap));
@@ -246,7 +246,7 @@ FrameInputs Scene::channelFrame(const Program& program, const FrameInputs& frame
         if (binding.kind == ChannelKind::Buffer) size = {double(frame.width), double(frame.height), 1};
         if (binding.kind == ChannelKind::Keyboard) size = {double(kKeyboardWidth), double(kKeyboardHeight), 1};
         if (const PictureTexture* picture = binding.kind == ChannelKind::Picture
-                                                ? channelTextures_->made(binding.file, binding.upright)
+                                                ? channelTextures_->made(binding)
                                                 : nullptr)
             size = {double(picture->width), double(picture->height), 1};
     }
@@ -321,9 +321,9 @@ std::string Scene::channelSource(size_t program, const ChannelBinding& binding) 
     case ChannelKind::Keyboard:
         return "the keyboard, " + sizeText(kKeyboardWidth, kKeyboardHeight) + sampling;
     case ChannelKind::Picture: {
-        const PictureTexture* picture = channelTextures_->made(binding.file, binding.upright);
+        const PictureTexture* picture = channelTextures_->made(binding);
         return binding.file + ", " + sizeText(picture->width, picture->height) +
-               (binding.upright ? "" : ", its rows as stored") + sampling;
+               (binding.upright ? "" : ", its rows as stored") + (binding.srgb ? ", sRGB" : "") + sampling;
     }
     case ChannelKind::None:
         break;

@@ -66,6 +66,7 @@ struct ChannelBinding {
     Filter filter = Filter::Linear;
     Wrap wrap = Wrap::Clamp;
     bool upright = true;  // a picture's bottom row at the bottom (its rows as stored, top first, when false)
+    bool srgb = false;    // a picture's colours are sRGB, turned linear when sampled
 };
 
 // --channel PASS.N=SOURCE[,FILTER][,WRAP]: channel N of a pass reads a buffer, a picture, the keyboard or nothing.
