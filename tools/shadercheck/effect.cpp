@@ -26,16 +26,6 @@ std::string lowered(std::string text) {
     return text;
 }
 
-std::string channelName(int channel) {
-    return "iChannel" + std::to_string(channel);
-}
-
-// How the command line names a channel: "image.1", "A.0".
-std::string channelOption(int pass, int channel) {
-    return "--channel " + (pass == kImagePass ? std::string("image") : std::string(1, char('A' + pass))) + "." +
-           std::to_string(channel);
-}
-
 // Lines end in LF, as the compiler's messages count them and the report shows them; no byte-order mark.
 std::string withLineFeeds(const std::string& text) {
     std::string out;
@@ -117,11 +107,13 @@ public:
             if (!renderpass.is_object()) fail(": renderpass " + std::to_string(index) + " is no object");
             if (std::optional<EffectPass> pass = readPass(renderpass, index)) passes.push_back({&renderpass, *pass});
         }
+        // The order they are drawn in: Buffer A to D, then Image.
+        const auto order = [](const EffectPass& pass) { return pass.buffer == kImagePass ? kBufferCount : pass.buffer; };
         std::sort(passes.begin(), passes.end(),
-                  [](const auto& a, const auto& b) { return unsigned(a.second.buffer) < unsigned(b.second.buffer); });
+                  [&](const auto& a, const auto& b) { return order(a.second) < order(b.second); });
         if (passes.empty() || passes.back().second.buffer != kImagePass)
             fail(": the effect has no pass of type image, the pass it shows");
-        for (auto& [renderpass, pass] : passes) effect_.passes.push_back(pass);
+        for (const auto& read : passes) effect_.passes.push_back(read.second);
         for (size_t i = 0; i < passes.size(); ++i) readInputs(*passes[i].first, effect_.passes[i]);
         bindSettings();
         effect_.files = {label_};
@@ -404,6 +396,10 @@ Effect effectFromFiles(const Options& options, std::string imageCode) {
 
 std::string passName(int buffer) {
     return buffer == kImagePass ? "Image" : "Buffer " + std::string(1, static_cast<char>('A' + buffer));
+}
+
+std::string channelName(int channel) {
+    return "iChannel" + std::to_string(channel);
 }
 
 bool isEffectCode(const std::string& code) {

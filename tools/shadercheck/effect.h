@@ -32,6 +32,8 @@ struct Effect {
 
 // "Buffer A" ... "Buffer D", or "Image".
 std::string passName(int buffer);
+// "iChannel0" ... "iChannel3".
+std::string channelName(int channel);
 
 // Whether a fragment shader is in the site's form: it defines mainImage, and no main.
 bool isEffectCode(const std::string& code);

@@ -167,8 +167,7 @@ ChannelSetting parseChannel(const std::string& text) {
         throw UsageError("--channel wants " + std::string(form) + " with PASS one of A, B, C, D, image and N 0 to 3, "
                          "got '" + text + "'");
     setting.channel = channel[0] - '0';
-    setting.option = "--channel " + (setting.pass == kImagePass ? std::string("image") : bufferLetter(setting.pass)) +
-                     "." + channel;
+    setting.option = channelOption(setting.pass, setting.channel);
 
     std::vector<std::string> words;
     std::string::size_type start = 0;
@@ -310,6 +309,11 @@ double parseValue(const std::string& name, const std::string& item, size_t posit
 }
 
 }  // namespace
+
+std::string channelOption(int pass, int channel) {
+    return "--channel " + (pass == kImagePass ? std::string("image") : bufferLetter(pass)) + "." +
+           std::to_string(channel);
+}
 
 bool isEffectExport(const std::string& file) {
     const std::string suffix = ".json";

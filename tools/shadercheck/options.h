@@ -18,6 +18,9 @@ bool isEffectExport(const std::string& file);
 // (A fragment shader alone is one too when it defines mainImage and no main: effect.h.)
 bool isEffect(const Options& options);
 
+// How the command line names a channel of an effect's pass: "--channel image.1", "--channel A.0".
+std::string channelOption(int pass, int channel);
+
 // "name=v0,v1,..." -> a setting; throws UsageError with a one-line reason otherwise.
 UniformSetting parseSetting(const std::string& text);
 

@@ -5,24 +5,15 @@
 
 #include "apply.h"
 #include "effect_inputs.h"
+#include "options.h"
 
 namespace shadercheck {
 namespace {
 
 const char* const kFilterNames[] = {"nearest", "linear", "mipmap"};
 
-std::string channelName(int channel) {
-    return "iChannel" + std::to_string(channel);
-}
-
 std::string sizeText(int width, int height) {
     return std::to_string(width) + "x" + std::to_string(height);
-}
-
-// How the command line names an effect's channel, as picture errors say.
-std::string channelOption(int buffer, int channel) {
-    return "--channel " + (buffer == kImagePass ? std::string("image") : std::string(1, char('A' + buffer))) + "." +
-           std::to_string(channel);
 }
 
 }  // namespace
@@ -41,7 +32,7 @@ Scene::Scene(Commands& commands, const ProgramFiles& files, const std::vector<Un
 
 Scene::Scene(Commands& commands, const Effect& effect, const std::vector<UniformSetting>& settings)
     : commands_(commands), settings_(settings), gl_(fetchContextFunctions()), pictures_({}), effect_(effect) {
-    pictures_.upload(gl_, kChannelCount);
+    pictures_.upload(gl_, kChannelCount);  // no --texture pictures; the context must have the channels' units
     channelTextures_ = std::make_unique<ChannelTextures>(gl_);
     if (effect.passes.size() > 1) passFormat_ = passTextureFormat(gl_);
     for (const EffectPass& pass : effect.passes) {
