@@ -1,5 +1,6 @@
 #include "texture.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "frame.h"
@@ -19,6 +20,8 @@ TexturePicture readTexturePicture(const TextureSetting& setting) {
 TexturePicture readPicture(const std::string& what, const std::string& file, bool upright) {
     TexturePicture picture;
     picture.setting.file = file;
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) throw UsageError(what + ": no such file: '" + file + "'");
     int channels = 0;
     stbi_set_flip_vertically_on_load(upright ? 1 : 0);
     stbi_uc* pixels = stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 4);
