@@ -240,7 +240,7 @@ TEST(Options, HelpExplainsEveryOptionAndTheConventionalUniforms) {
                              "--json", "--verbose", "--keep-alpha", "--plugin LIBRARY", "--buffer A=FILE",
                              "--common FILE", "--channel PASS.N=SOURCE", "--date YYYY-MM-DDTHH:MM:SS",
                              "  iChannelResolution[4]                   vec3: the size in pixels of what each channel",
-                             "  iDate                                   vec4: year, month (0 = January), day",
+                             "  iDate                                   vec4: year, month from 0, day, seconds of the day",
                              "  resolution, u_resolution, iResolution   vec2 or vec3: the frame's width and height",
                              "  time, u_time, iTime                     float: seconds",
                              "  mouse, u_mouse, iMouse                  vec2, vec3 or vec4: the cursor",

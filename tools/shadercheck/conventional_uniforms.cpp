@@ -21,15 +21,15 @@ const std::vector<ConventionalUniform>& conventionalUniforms() {
         {{"time", "u_time", "iTime"}, {"float"}, "seconds (--time, or the window's clock)",
          [](const FrameInputs& f, int) { return Values{f.time, 0.0, 0.0, 0.0}; }},
         {{"mouse", "u_mouse", "iMouse"}, {"vec2", "vec3", "vec4"},
-         "the cursor in pixels from the bottom left (an effect's: where a button is held, and zw its click)",
+         "the cursor in pixels from the bottom left (an effect's: the site's)",
          [](const FrameInputs& f, int) { return Values{f.mouseX, f.mouseY, f.mouseZ, f.mouseW}; }},
         {{"frame", "u_frame", "iFrame"}, {"int", "float"}, "the frame's number, 0 first",
          [](const FrameInputs& f, int) { return Values{double(f.frame), 0.0, 0.0, 0.0}; }},
-        {{"iTimeDelta"}, {"float"}, "seconds since the frame before (--time-step, or the window's clock)",
+        {{"iTimeDelta"}, {"float"}, "seconds since the frame before (--time-step, or the clock)",
          [](const FrameInputs& f, int) { return Values{f.timeDelta, 0.0, 0.0, 0.0}; }},
         {{"iFrameRate"}, {"float"}, "frames a second: 1 / iTimeDelta",
          [](const FrameInputs& f, int) { return Values{f.timeDelta > 0 ? 1.0 / f.timeDelta : 0.0, 0.0, 0.0, 0.0}; }},
-        {{"iDate"}, {"vec4"}, "year, month (0 = January), day, seconds since midnight (--date, or the clock)",
+        {{"iDate"}, {"vec4"}, "year, month from 0, day, seconds of the day (--date, or the clock)",
          [](const FrameInputs& f, int) {
              return Values{double(f.date.year), double(f.date.month - 1), double(f.date.day), f.date.seconds};
          }},
@@ -39,7 +39,7 @@ const std::vector<ConventionalUniform>& conventionalUniforms() {
              return Values{size[0], size[1], size[2], 0.0};
          },
          kChannelCount},
-        {{"iSampleRate"}, {"float"}, "44100, the samples a second of an effect's sound (none is played)",
+        {{"iSampleRate"}, {"float"}, "44100, for an effect's sound (none is played)",
          [](const FrameInputs&, int) { return Values{kSampleRate, 0.0, 0.0, 0.0}; }},
     };
     return kTable;

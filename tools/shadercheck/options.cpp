@@ -38,7 +38,7 @@ std::string footer() {
            "\n"
            "Effects in the form authors share them on the web: a FRAGMENT that defines mainImage and no main, or\n"
            "the site's JSON export (FILE.json). Each pass is wrapped in the site's header and footer (GLSL ES 3.00,\n"
-           "iChannel0..3 and the uniforms below) and drawn as the site draws it: --buffer A=FILE to D, drawn in that\n"
+           "iChannel0..3 and the uniforms above) and drawn as the site draws it: --buffer A=FILE to D, drawn in that\n"
            "order before the Image pass (FRAGMENT), --common FILE before every pass's code, and --channel binds a\n"
            "channel: PASS.N=SOURCE[,FILTER][,WRAP], PASS one of A, B, C, D, image; N 0 to 3; SOURCE a buffer\n"
            "(A to D), keyboard, none or a PNG (then ,srgb too); FILTER nearest, linear or mipmap; WRAP clamp or\n"
