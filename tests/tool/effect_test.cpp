@@ -117,7 +117,8 @@ TEST(Effect, TheCommandLineGivesPicturesTheirFilesAndBindsChannelsAnew) {
     const Effect effect = effectFromExport(
         "effect.json", json, channels({"A.1=noise.png", "image.2=none", "image.3=rock.png,nearest", "image.0=A"}));
     EXPECT_EQ((std::vector<std::string>{
-                  "Buffer A effect.json[Buffer A]: A,linear,clamp | noise.png,linear,clamp,rows as stored | none | none",
+                  "Buffer A effect.json[Buffer A]: A,linear,clamp | noise.png,linear,clamp,rows as stored | none | "
+                  "none",
                   "Image effect.json[Image]: A,linear,clamp | none | none | rock.png,nearest,repeat,srgb",
               }),
               summary(effect));
@@ -157,7 +158,8 @@ TEST(Effect, EachMistakeOfAnExportIsOneLineThatSaysWhatToDo) {
          "(Buffer A)); bind another source with --channel image.0=SOURCE (A to D, keyboard, a PNG), or none"},
         {"an input naming a buffer by its preview only",
          exported({pass("image", "Image", kImageCode,
-                        "{\"id\": 4, \"src\": \"/media/previz/buffer02.png\", \"ctype\": \"buffer\", \"channel\": 1}")}),
+                        "{\"id\": 4, \"src\": \"/media/previz/buffer02.png\", \"ctype\": \"buffer\", "
+                        "\"channel\": 1}")}),
          {},
          "effect.json[Image] iChannel1: reads Buffer C, which the effect does not have; bind another source with "
          "--channel image.1=SOURCE (A to D, keyboard, a PNG), or none"},
@@ -186,7 +188,8 @@ TEST(Effect, EachMistakeOfAnExportIsOneLineThatSaysWhatToDo) {
          "effect.json[Image]: an input's channel is '4', not 0 to 3"},
         {"a filter of no name",
          exported({pass("image", "Image", kImageCode,
-                        "{\"id\": 33, \"ctype\": \"keyboard\", \"channel\": 0, \"sampler\": {\"filter\": \"cubic\"}}")}),
+                        "{\"id\": 33, \"ctype\": \"keyboard\", \"channel\": 0, "
+                        "\"sampler\": {\"filter\": \"cubic\"}}")}),
          {}, "effect.json[Image] iChannel0: the filter 'cubic' is none of nearest, linear, mipmap"},
         {"a pass without code", "{\"Shader\": {\"renderpass\": [{\"type\": \"image\", \"name\": \"Image\"}]}}", {},
          "effect.json[Image]: the pass has no \"code\" text"},

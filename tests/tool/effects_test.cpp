@@ -30,7 +30,8 @@ Json input(const char* ctype, int channel, int id, const char* filter = "linear"
             {"src", std::string("/media/previz/buffer0") + std::to_string(id - 257) + ".png"},
             {"ctype", ctype},
             {"channel", channel},
-            {"sampler", {{"filter", filter}, {"wrap", wrap}, {"vflip", "true"}, {"srgb", "false"}, {"internal", "byte"}}},
+            {"sampler",
+             {{"filter", filter}, {"wrap", wrap}, {"vflip", "true"}, {"srgb", "false"}, {"internal", "byte"}}},
             {"published", 1}};
 }
 
@@ -45,8 +46,8 @@ Json renderpass(const char* type, const char* name, const std::string& code, Jso
 }
 
 std::string exported(Json renderpasses) {
-    return Json{{"Shader", {{"ver", "0.1"}, {"info", {{"name", "test"}, {"username", "tests"}}}, {"renderpass", renderpasses}}}}
-        .dump(2);
+    const Json info = {{"name", "test"}, {"username", "tests"}};
+    return Json{{"Shader", {{"ver", "0.1"}, {"info", info}, {"renderpass", renderpasses}}}}.dump(2);
 }
 
 void expectPixel(const Png& image, int x, int row, std::vector<int> rgb, const std::string& what, int tolerance = 0) {
@@ -265,8 +266,9 @@ TEST(Effects, ChannelsSampleAsTheirInputsSay) {
         "    if (x == 0) c = vec4(texture(iChannel3, vec2(0.5)).a, texture(iChannel3, vec2(0.5)).rgb);\n"
         "    if (x == 1) c = vec4(iChannelResolution[0].x, iChannelResolution[1].x + iChannelResolution[1].y,\n"
         "                         iChannelResolution[3].x + 100.0 * iChannelResolution[0].z, 1.0) / 255.0;\n"
-        "    if (x == 2) c = vec4(texture(iChannel1, vec2(0.5, 0.5)).r, texture(iChannel2, vec2(0.6, 0.5)).r, 0.0, 1.0);\n"
-        "    if (x == 3) c = vec4(texture(iChannel1, vec2(1.2, 0.5)).r, texture(iChannel2, vec2(1.2, 0.5)).r, 0.0, 1.0);\n"
+        "    if (x == 2) c = vec4(texture(iChannel1, vec2(0.5)).r, texture(iChannel2, vec2(0.6, 0.5)).r, 0.0, 1.0);\n"
+        "    if (x == 3) c = vec4(texture(iChannel1, vec2(1.2, 0.5)).r, texture(iChannel2, vec2(1.2, 0.5)).r, 0.0,\n"
+        "                         1.0);\n"
         "    if (x == 4) c = vec4(textureLod(iChannel0, vec2(0.5), 8.0).r, 0.0, 0.0, 1.0);\n"
         "}\n";
     // Half of Buffer A's pixels light, at a quarter of the frame's number plus one: frame 1 of two, 2/4, averages 1/4.
@@ -333,11 +335,10 @@ TEST(Effects, AFragmentShaderAloneInTheSitesFormIsWrappedAndSaysSo) {
 // byte for byte.
 TEST(Effects, TheExamplesExportsDrawWhatTheirFilesDraw) {
     const std::string reaction = example("effects/reaction/");
-    const std::string reactionFiles = quoted(reaction + "image.glsl") + " --common " + quoted(reaction + "common.glsl") +
-                                      " --buffer A=" + quoted(reaction + "buffer_a.glsl") + " --buffer B=" +
-                                      quoted(reaction + "buffer_b.glsl") +
-                                      " --channel A.0=B,linear,repeat --channel B.0=A,linear,repeat "
-                                      "--channel image.0=B --channel image.1=keyboard";
+    const std::string reactionFiles =
+        quoted(reaction + "image.glsl") + " --common " + quoted(reaction + "common.glsl") + " --buffer A=" +
+        quoted(reaction + "buffer_a.glsl") + " --buffer B=" + quoted(reaction + "buffer_b.glsl") +
+        " --channel A.0=B,linear,repeat --channel B.0=A,linear,repeat --channel image.0=B --channel image.1=keyboard";
     struct Case {
         const char* what;
         std::string exported, files, frames;

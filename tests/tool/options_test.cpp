@@ -135,7 +135,8 @@ TEST(Options, ReadsAnEffectsBuffersCommonChannelsAndDate) {
     const Options options = parse({"image.glsl", "--buffer", "a=sim.glsl", "--buffer", "D=view.glsl", "--common",
                                    "common.glsl", "--channel", "A.0=a,nearest", "--channel", "Image.1=keyboard",
                                    "--channel", "image.2=rock.png,srgb", "--channel", "D.3=none", "--channel",
-                                   "image.0=D,mipmap,repeat", "--date", "2024-02-29T23:59:30.5", "--png-pass", "A=a.png"});
+                                   "image.0=D,mipmap,repeat", "--date", "2024-02-29T23:59:30.5", "--png-pass",
+                                   "A=a.png"});
     EXPECT_TRUE(isEffect(options));
     EXPECT_EQ("common.glsl", options.effect.common);
     EXPECT_EQ((std::array<std::string, 4>{"sim.glsl", "", "", "view.glsl"}), options.effect.buffers);
@@ -187,7 +188,8 @@ TEST(Options, AnEffectsMistakesAreUsageErrorsThatSayWhy) {
         {{"i.glsl", "--buffer", "A"}, "--buffer wants A=FILE (a buffer A, B, C or D), got 'A'"},
         {{"i.glsl", "--buffer", "A=a.glsl", "--buffer", "a=b.glsl"}, "--buffer A is given twice"},
         {{"i.glsl", "--channel", "image=A"},
-         "--channel wants PASS.N=SOURCE[,FILTER][,WRAP] with PASS one of A, B, C, D, image and N 0 to 3, got 'image=A'"},
+         "--channel wants PASS.N=SOURCE[,FILTER][,WRAP] with PASS one of A, B, C, D, image and N 0 to 3, got "
+         "'image=A'"},
         {{"i.glsl", "--channel", "image.4=A"},
          "--channel wants PASS.N=SOURCE[,FILTER][,WRAP] with PASS one of A, B, C, D, image and N 0 to 3, got "
          "'image.4=A'"},
@@ -205,7 +207,8 @@ TEST(Options, AnEffectsMistakesAreUsageErrorsThatSayWhy) {
         {{"i.glsl", "--channel", "image.0=keyboard", "--channel", "Image.0=none"}, "--channel image.0 is given twice"},
         {{"i.glsl", "--channel", "A.0=keyboard"}, "--channel A.0: there is no --buffer A"},
         {{"i.glsl", "--channel", "image.0=B"}, "--channel image.0: reads buffer B, and there is no --buffer B"},
-        {{"i.glsl", "--buffer", "A=a.glsl", "--png-pass", "B=b.png"}, "--png-pass B: there is no --buffer of that name"},
+        {{"i.glsl", "--buffer", "A=a.glsl", "--png-pass", "B=b.png"},
+         "--png-pass B: there is no --buffer of that name"},
         {{"v.vert", "i.glsl", "--buffer", "A=a.glsl"},
          "--buffer, --common and --channel make an effect, whose passes need no vertex shader: give the Image pass "
          "alone"},
@@ -240,7 +243,7 @@ TEST(Options, HelpExplainsEveryOptionAndTheConventionalUniforms) {
                              "--json", "--verbose", "--keep-alpha", "--plugin LIBRARY", "--buffer A=FILE",
                              "--common FILE", "--channel PASS.N=SOURCE", "--date YYYY-MM-DDTHH:MM:SS",
                              "  iChannelResolution[4]                   vec3: the size in pixels of what each channel",
-                             "  iDate                                   vec4: year, month from 0, day, seconds of the day",
+                             "  iDate                                   vec4: year, month from 0, day, seconds",
                              "  resolution, u_resolution, iResolution   vec2 or vec3: the frame's width and height",
                              "  time, u_time, iTime                     float: seconds",
                              "  mouse, u_mouse, iMouse                  vec2, vec3 or vec4: the cursor",

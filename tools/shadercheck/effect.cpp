@@ -108,7 +108,7 @@ public:
             if (std::optional<EffectPass> pass = readPass(renderpass, index)) passes.push_back({&renderpass, *pass});
         }
         // The order they are drawn in: Buffer A to D, then Image.
-        const auto order = [](const EffectPass& pass) { return pass.buffer == kImagePass ? kBufferCount : pass.buffer; };
+        const auto order = [](const EffectPass& p) { return p.buffer == kImagePass ? kBufferCount : p.buffer; };
         std::sort(passes.begin(), passes.end(),
                   [&](const auto& a, const auto& b) { return order(a.second) < order(b.second); });
         if (passes.empty() || passes.back().second.buffer != kImagePass)

@@ -244,7 +244,8 @@ std::string Preview::titleFiles() const {
         return fs::path(effect->source).filename().string() + count(effect->passes.size() - 1, " buffer", " buffers");
     const ProgramFiles& files = options_.files;
     const std::string vertex = files.vertex.empty() ? kBuiltInVertexName : fs::path(files.vertex).filename().string();
-    return vertex + " + " + fs::path(files.fragment).filename().string() + count(files.passes.size(), " pass", " passes");
+    return vertex + " + " + fs::path(files.fragment).filename().string() +
+           count(files.passes.size(), " pass", " passes");
 }
 
 void Preview::updateTitle() {

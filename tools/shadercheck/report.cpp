@@ -94,7 +94,8 @@ void printChannels(std::ostream& out, const std::vector<TextureUnit>& units) {
     const int width = static_cast<int>(passWidth) + 2;
     out << "  " << std::left << std::setw(width) << "pass" << std::setw(11) << "channel" << "reads\n";
     for (const TextureUnit& unit : units)
-        out << "  " << std::left << std::setw(width) << unit.pass << std::setw(11) << unit.sampler << unit.source << "\n";
+        out << "  " << std::left << std::setw(width) << unit.pass << std::setw(11) << unit.sampler << unit.source
+            << "\n";
 }
 
 void printText(std::ostream& out, const ReportContents& contents) {
@@ -192,7 +193,8 @@ void printJson(std::ostream& out, const ReportContents& contents) {
     Json effect = nullptr;
     if (contents.effect != nullptr) {
         Json passes = Json::array();
-        for (const EffectPass& pass : contents.effect->passes) passes.push_back({{"name", pass.name}, {"code", pass.label}});
+        for (const EffectPass& pass : contents.effect->passes)
+            passes.push_back({{"name", pass.name}, {"code", pass.label}});
         effect = {{"source", contents.effect->source},
                   {"title", contents.effect->title.empty() ? Json(nullptr) : Json(contents.effect->title)},
                   {"common", contents.effect->commonLabel.empty() ? Json(nullptr) : Json(contents.effect->commonLabel)},
