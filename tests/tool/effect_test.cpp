@@ -3,6 +3,8 @@
 // that puts the compiler's messages back at the author's lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +124,23 @@ TEST(Effect, TheCommandLineGivesPicturesTheirFilesAndBindsChannelsAnew) {
                   "Image effect.json[Image]: A,linear,clamp | none | none | rock.png,nearest,repeat,srgb",
               }),
               summary(effect));
+}
+
+// A site's picture kept at its path on the site, below the export's folder, is found there.
+TEST(Effect, ASitesPictureBesideTheExportIsFoundAtItsPath) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "kestrano_effect_beside";
+    fs::create_directories(folder / "media" / "a");
+    std::ofstream(folder / "media" / "a" / "rock.png") << "a picture";
+    const std::string json = exported({pass("image", "Image", kImageCode,
+                                            "{\"id\": 9, \"src\": \"/media/a/rock.png\", \"ctype\": \"texture\", "
+                                            "\"channel\": 0, \"sampler\": {\"filter\": \"linear\"}}")});
+    const std::string label = (folder / "effect.json").string();
+    const Effect effect = effectFromExport(label, json, {});
+    EXPECT_EQ((std::vector<std::string>{"Image " + label + "[Image]: " + (folder / "media" / "a" / "rock.png").string() +
+                                        ",linear,repeat | none | none | none"}),
+              summary(effect));
+    fs::remove_all(folder);
 }
 
 TEST(Effect, EachMistakeOfAnExportIsOneLineThatSaysWhatToDo) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -16,6 +17,7 @@ namespace shadercheck {
 namespace {
 
 using Json = nlohmann::json;
+namespace fs = std::filesystem;
 
 // The site numbers its buffers' outputs 257 to 260, and names their previews buffer00.png to buffer03.png.
 constexpr int kFirstBufferOutput = 257;
@@ -205,6 +207,15 @@ private:
         return std::nullopt;
     }
 
+    // A picture kept at its path on the site below the export's folder ("/media/a/rock.png" as
+    // media/a/rock.png beside effect.json); empty when there is none.
+    std::string besideTheExport(const std::string& source) const {
+        if (source.empty()) return std::string();
+        const fs::path file = fs::path(label_).parent_path() / fs::path(source).relative_path();
+        std::error_code error;
+        return fs::is_regular_file(file, error) ? file.string() : std::string();
+    }
+
     bool hasBuffer(int buffer) const {
         return std::any_of(effect_.passes.begin(), effect_.passes.end(),
                            [&](const EffectPass& pass) { return pass.buffer == buffer; });
@@ -258,8 +269,10 @@ private:
             binding = defaultBinding(ChannelKind::Picture);
             binding.upright = flagOf(member(input, "sampler"), "vflip", true);
             binding.srgb = flagOf(member(input, "sampler"), "srgb", false);
-            pending(pass, channel, where + "the site's picture '" + source + "' is not here: give a PNG for it with " +
-                                   channelOption(pass.buffer, channel) + "=FILE.png");
+            binding.file = besideTheExport(source);
+            if (binding.file.empty())
+                pending(pass, channel, where + "the site's picture '" + source + "' is not here: give a PNG for it "
+                                       "with " + channelOption(pass.buffer, channel) + "=FILE.png");
         } else {
             static const std::map<std::string, std::string> kNotDrawn = {
                 {"cubemap", "a cube map"},  {"volume", "a volume (a 3D texture)"}, {"music", "sound"},
@@ -311,14 +324,14 @@ private:
                 return p.pass == setting.pass && p.channel == setting.channel;
             });
             // A picture for the site's picture keeps the sampling the export gives it, unless the setting says.
-            const bool forSitePicture = setting.binding.kind == ChannelKind::Picture &&
-                                        binding.kind == ChannelKind::Picture && waiting != pending_.end();
+            const bool forSitePicture =
+                setting.binding.kind == ChannelKind::Picture && binding.kind == ChannelKind::Picture;
             ChannelBinding bound = setting.binding;
             if (forSitePicture) {
                 if (!setting.filterGiven) bound.filter = binding.filter;
                 if (!setting.wrapGiven) bound.wrap = binding.wrap;
                 bound.upright = binding.upright;
-                bound.srgb = binding.srgb;
+                bound.srgb = binding.srgb || setting.binding.srgb;
             }
             binding = bound;
             if (waiting != pending_.end()) pending_.erase(waiting);
