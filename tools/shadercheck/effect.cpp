@@ -211,7 +211,8 @@ private:
     // media/a/rock.png beside effect.json); empty when there is none.
     std::string besideTheExport(const std::string& source) const {
         if (source.empty()) return std::string();
-        const fs::path file = fs::path(label_).parent_path() / fs::path(source).relative_path();
+        fs::path file = fs::path(label_).parent_path() / fs::path(source).relative_path();
+        file.make_preferred();  // the system's separators, as messages show a path
         std::error_code error;
         return fs::is_regular_file(file, error) ? file.string() : std::string();
     }
