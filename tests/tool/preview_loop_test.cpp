@@ -352,5 +352,38 @@ TEST_F(PreviewLoop, AnEffectsExportReloadsOnSave) {
     EXPECT_EQ(0, preview_->finish());
 }
 
+// An effect from files: a save of any of them reloads its pass alone, and the buffers keep what they hold and
+// the frame counter goes on, as for passes.
+TEST_F(PreviewLoop, AnEffectsFilesReloadOnSaveKeepingTheBuffers) {
+    const std::string counting = "void mainImage(out vec4 c, in vec2 p) {\n"
+                                 "    c = texture(iChannel0, p / iResolution.xy) + vec4(10.0 / 255.0, 0.0, 0.0, 0.0);\n"
+                                 "}\n";
+    const std::string showing = "void mainImage(out vec4 c, in vec2 p) {\n"
+                                "    c = vec4(texture(iChannel0, p / iResolution.xy).r, float(iFrame) * 10.0 / 255.0, "
+                                "0.0, 1.0);\n}\n";
+    options_.files.vertex.clear();
+    options_.files.fragment = file("effect_image.glsl", showing);
+    options_.effect.buffers[0] = file("effect_a.glsl", counting);
+    ChannelSetting self, shown;
+    self.pass = 0;
+    self.option = "--channel A.0";
+    shown.option = "--channel image.0";
+    self.binding.kind = shown.binding.kind = ChannelKind::Buffer;
+    options_.effect.channels = {self, shown};
+    start();
+    for (int frame = 0; frame < 3; ++frame) step();
+    EXPECT_EQ((std::array<int, 4>{30, 20, 0, 255}), window_->pixel(3, 3));
+    save(options_.effect.buffers[0], counting + "// saved again\n");
+    step();
+    EXPECT_NE(std::string::npos, out_.str().find(" reloaded pass Buffer A: ok\n")) << out_.str();
+    EXPECT_EQ((std::array<int, 4>{40, 30, 0, 255}), window_->pixel(3, 3));
+    save(options_.files.fragment, showing + "// saved again\n");
+    step();
+    EXPECT_NE(std::string::npos, out_.str().find(" reloaded: ok\n")) << out_.str();
+    EXPECT_EQ((std::array<int, 4>{50, 40, 0, 255}), window_->pixel(3, 3));
+    EXPECT_NE(std::string::npos, window_->title.find("kestrano_preview_loop_effect_image.glsl + 1 buffer - ok"))
+        << window_->title;
+}
+
 }  // namespace
 }  // namespace shadercheck
