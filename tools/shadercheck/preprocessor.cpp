@@ -99,8 +99,8 @@ struct Token {
     uint64_t serial = 0;   // tells the tokens of a list apart, for the expansions still active
 };
 
-bool is(const Token& token, const char* punctuator) {
-    return token.kind == Kind::Punctuator && token.text == punctuator;
+bool is(const Token& token, char punctuator) {
+    return token.kind == Kind::Punctuator && token.text.size() == 1 && token.text[0] == punctuator;
 }
 
 // Reads the joined lines into tokens as Mesa's lexer does. Comments are one blank (a block comment that
@@ -253,11 +253,12 @@ Token Lexer::next() {
             rawRest_ = false;
             return make(Kind::Raw, start, text.size());
         }
-        if (text.compare(start, 2, "//") == 0) {
+        const char after = start + 1 < text.size() ? text[start + 1] : '\0';
+        if (c == '/' && after == '/') {
             position_ = text.size();
             continue;
         }
-        if (text.compare(start, 2, "/*") == 0) {
+        if (c == '/' && after == '*') {
             inComment_ = true;
             commentLine_ = line_;
             commentOffset_ = start;
@@ -271,6 +272,7 @@ Token Lexer::next() {
             if (lastWasSpace_) continue;
             return space(line_, start);
         }
+        if (c == '#' && after == '#') return make(Kind::Paste, start, start + 2);
         if (c == '#') {
             if (!firstOnLine_) return make(Kind::Punctuator, start, start + 1);
             // The rest of a #pragma, #extension or #error line is handed on as written, comments and all.
@@ -298,10 +300,9 @@ Token Lexer::next() {
         bool integer = false;
         if (const size_t length = numberLength(text, start, integer))
             return make(integer ? Kind::Integer : Kind::Other, start, start + length);
-        static const char* const kPairs[] = {"<<", ">>", "<=", ">=", "==", "!=", "&&", "||", "++", "--"};
-        for (const char* pair : kPairs)
-            if (text.compare(start, 2, pair) == 0) return make(Kind::Punctuator, start, start + 2);
-        if (text.compare(start, 2, "##") == 0) return make(Kind::Paste, start, start + 2);
+        // << >> && || ++ -- <= >= == != and ##
+        if ((after == c && std::strchr("<>&|+-", c)) || (after == '=' && std::strchr("<>=!", c)))
+            return make(Kind::Punctuator, start, start + 2);
         if (c != '\0' && std::strchr("[](){}.&*~!/%<>^|;,=+-", c)) return make(Kind::Punctuator, start, start + 1);
         size_t end = start;
         while (end < text.size() && isOther(text[end])) ++end;
@@ -562,9 +563,9 @@ bool Preprocessor::readLine(std::vector<Token>& tokens, int& endLine) {
         // end in between is a blank, and the lines it joined are not given back.
         if (!directiveLine && !skipping()) {
             if (newlineAsSpace_) {
-                if (is(token, "(")) {
+                if (is(token, '(')) {
                     ++parentheses_;
-                } else if (is(token, ")")) {
+                } else if (is(token, ')')) {
                     if (--parentheses_ == 0) newlineAsSpace_ = false;
                 } else if (token.kind == Kind::Newline) {
                     token.kind = Kind::Space;
@@ -573,7 +574,7 @@ bool Preprocessor::readLine(std::vector<Token>& tokens, int& endLine) {
                 }
             } else if (controlLine_) {
                 if (token.kind == Kind::Newline) controlLine_ = false;
-            } else if (is(token, "#")) {
+            } else if (is(token, '#')) {
                 controlLine_ = true;
             } else if (token.kind == Kind::Identifier) {
                 auto macro = macros_.find(token.text);
@@ -671,22 +672,22 @@ void Preprocessor::define(const std::vector<Token>& tokens, size_t at) {
     Macro macro;
     size_t bodyAt = nameAt + 1;
     // A '(' right after the name, with no blank between, makes a function-like macro.
-    if (bodyAt < tokens.size() && is(tokens[bodyAt], "(")) {
+    if (bodyAt < tokens.size() && is(tokens[bodyAt], '(')) {
         macro.function = true;
         for (size_t i = skipSpaces(tokens, bodyAt + 1);; i = skipSpaces(tokens, i + 1)) {
             if (i >= tokens.size()) return;
-            if (is(tokens[i], ")") && macro.parameters.empty()) {
+            if (is(tokens[i], ')') && macro.parameters.empty()) {
                 bodyAt = i + 1;
                 break;
             }
             if (tokens[i].kind != Kind::Identifier) return;
             macro.parameters.push_back(tokens[i].text);
             i = skipSpaces(tokens, i + 1);
-            if (i < tokens.size() && is(tokens[i], ")")) {
+            if (i < tokens.size() && is(tokens[i], ')')) {
                 bodyAt = i + 1;
                 break;
             }
-            if (i >= tokens.size() || !is(tokens[i], ",")) return;
+            if (i >= tokens.size() || !is(tokens[i], ',')) return;
         }
     }
     for (size_t i = skipSpaces(tokens, bodyAt); i < tokens.size(); ++i) macro.body.append(tokens[i]);
@@ -782,7 +783,7 @@ private:
         if (token.kind != Kind::Punctuator) return fail();
         if (token.text == "(") {
             const long long inner = binary(0, depth + 1);
-            if (at_ >= tokens_.size() || !is(*tokens_[at_], ")")) return fail();
+            if (at_ >= tokens_.size() || !is(*tokens_[at_], ')')) return fail();
             ++at_;
             return inner;
         }
@@ -849,10 +850,10 @@ void Preprocessor::evaluateDefined(TokenList& list) {
     for (auto it = list.tokens.begin(); it != end; ++it) {
         if (it->kind != Kind::Defined) continue;
         auto name = nextWord(it), last = name;
-        if (name != end && is(*name, "(")) {
+        if (name != end && is(*name, '(')) {
             name = nextWord(name);
             last = name == end ? end : nextWord(name);
-            if (last == end || !is(*last, ")")) continue;
+            if (last == end || !is(*last, ')')) continue;
         }
         if (name == end || (name->kind != Kind::Identifier && name->kind != Kind::Other)) continue;
         const bool defined = macros_.count(name->text) > 0;
@@ -976,17 +977,17 @@ Preprocessor::Call Preprocessor::readArguments(TokenList& list, std::list<Token>
                                                std::list<Token>::iterator& last, std::vector<TokenList>& arguments) {
     auto it = std::next(name);
     while (it != list.tokens.end() && it->kind == Kind::Space) ++it;
-    if (it == list.tokens.end() || !is(*it, "(")) return Call::NotACall;
+    if (it == list.tokens.end() || !is(*it, '(')) return Call::NotACall;
     arguments.emplace_back();
     int parentheses = 1;
     for (++it; it != list.tokens.end(); ++it) {
         --budget_;  // looking through a long line for a closing parenthesis is work too
-        if (is(*it, "(")) {
+        if (is(*it, '(')) {
             ++parentheses;
-        } else if (is(*it, ")")) {
+        } else if (is(*it, ')')) {
             if (--parentheses == 0) break;
         }
-        if (is(*it, ",") && parentheses == 1) {
+        if (is(*it, ',') && parentheses == 1) {
             arguments.back().trimTrailingSpace();
             arguments.emplace_back();
         } else if (!(arguments.back().tokens.empty() && it->kind == Kind::Space)) {
