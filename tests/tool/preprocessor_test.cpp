@@ -339,7 +339,7 @@ TEST(AnyText, MacrosThatRecurseNestOrGrow) {
 
 // Lines of a megabyte, a comment that never ends, zero bytes and bytes that are not UTF-8 are text like any.
 TEST(AnyText, LongLinesOpenCommentsAndStrangeBytes) {
-    const std::string longLine = "#define A a\nfloat v = " + repeated("A + ", 250000) + "y;\n";
+    const std::string longLine = "#define A a\nfloat v = " + repeated("A + ", 100000) + repeated("b + ", 150000) + "y;\n";
     EXPECT_EQ((std::vector<std::string>{"2:1000011 error"}),
               places(longLine, "0:2(1000011): error: `y' undeclared\n"));
     EXPECT_EQ((std::vector<std::string>{"2:11 error", "4:1 error"}),

@@ -15,7 +15,7 @@ namespace {
 // Bounds on the work one text can cause, far beyond what real shaders need: the tokens all macro
 // expansions of the text may make (or look through for a call's arguments) together; how deep macro calls
 // may nest inside arguments; how deep an #if's parentheses may nest.
-constexpr long kExpansionBudget = 1 << 20;
+constexpr long kExpansionBudget = 1 << 18;
 constexpr int kArgumentDepth = 64;
 constexpr int kExpressionDepth = 256;
 // #line numbers beyond this are taken as this, so that counting on from them cannot overflow.
@@ -731,6 +731,18 @@ void Preprocessor::versionDirective(const std::vector<Token>& tokens, size_t has
 }
 
 void Preprocessor::textLine(const std::vector<Token>& tokens, OutputLine& out) {
+    // Most lines name no macro: they are handed on as read, without their trailing blank.
+    auto expands = [this](const Token& token) {
+        return token.kind == Kind::Identifier &&
+               (macros_.count(token.text) > 0 || token.text == "__LINE__" || token.text == "__FILE__");
+    };
+    if (std::none_of(tokens.begin(), tokens.end(), expands)) {
+        auto end = tokens.end();
+        while (end != tokens.begin() && std::prev(end)->kind == Kind::Space) --end;
+        if (end == tokens.begin()) end = tokens.end();
+        for (auto token = tokens.begin(); token != end; ++token) print(*token, out);
+        return;
+    }
     TokenList line;
     for (const Token& token : tokens) line.append(token);
     expandList(line, Mode::IgnoreDefined, 0);
@@ -951,6 +963,7 @@ bool Preprocessor::expandToken(TokenList& list, std::list<Token>::iterator at, s
     const int id = static_cast<int>(into_.expansions.size());
     into_.expansions.push_back(Expansion{name.text, originOf(name, 0)});
     for (const Token& token : macro.body.tokens) {
+        if (budget_ <= 0) break;  // past the budget the expansion stays cut short
         auto parameter = std::find(macro.parameters.begin(), macro.parameters.end(), token.text);
         if (token.kind != Kind::Identifier || parameter == macro.parameters.end()) {
             expansion.append(fromBody(token, id));
@@ -961,8 +974,9 @@ bool Preprocessor::expandToken(TokenList& list, std::list<Token>::iterator at, s
             expansion.append(made(fromBody(token, id), Kind::Placeholder, std::string()));
             continue;
         }
+        budget_ -= static_cast<long>(argument.tokens.size());
+        if (budget_ < 0) break;
         TokenList copy(argument);
-        budget_ -= static_cast<long>(copy.tokens.size());
         if (depth < kArgumentDepth) expandList(copy, mode, depth + 1);
         expansion.appendList(copy);
     }
@@ -975,18 +989,22 @@ bool Preprocessor::expandToken(TokenList& list, std::list<Token>::iterator at, s
 // outside inner ones; an argument's leading and (but for the last) trailing blanks are dropped.
 Preprocessor::Call Preprocessor::readArguments(TokenList& list, std::list<Token>::iterator name,
                                                std::list<Token>::iterator& last, std::vector<TokenList>& arguments) {
-    auto it = std::next(name);
-    while (it != list.tokens.end() && it->kind == Kind::Space) ++it;
-    if (it == list.tokens.end() || !is(*it, '(')) return Call::NotACall;
+    auto open = std::next(name);
+    while (open != list.tokens.end() && open->kind == Kind::Space) ++open;
+    if (open == list.tokens.end() || !is(*open, '(')) return Call::NotACall;
+    // The closing parenthesis first: an unbalanced call copies nothing.
+    auto close = std::next(open);
+    for (int parentheses = 1; close != list.tokens.end(); ++close) {
+        --budget_;  // looking through a long line for a closing parenthesis is work too
+        if (is(*close, '(')) ++parentheses;
+        else if (is(*close, ')') && --parentheses == 0) break;
+    }
+    if (close == list.tokens.end()) return Call::Unbalanced;
     arguments.emplace_back();
     int parentheses = 1;
-    for (++it; it != list.tokens.end(); ++it) {
-        --budget_;  // looking through a long line for a closing parenthesis is work too
-        if (is(*it, '(')) {
-            ++parentheses;
-        } else if (is(*it, ')')) {
-            if (--parentheses == 0) break;
-        }
+    for (auto it = std::next(open); it != close; ++it) {
+        if (is(*it, '(')) ++parentheses;
+        else if (is(*it, ')')) --parentheses;
         if (is(*it, ',') && parentheses == 1) {
             arguments.back().trimTrailingSpace();
             arguments.emplace_back();
@@ -994,8 +1012,7 @@ Preprocessor::Call Preprocessor::readArguments(TokenList& list, std::list<Token>
             arguments.back().append(*it);
         }
     }
-    if (it == list.tokens.end()) return Call::Unbalanced;
-    last = it;
+    last = close;
     return Call::Made;
 }
 

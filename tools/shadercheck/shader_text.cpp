@@ -136,14 +136,15 @@ std::vector<std::string> ShaderText::withoutComments() const {
         std::string& into = code[line];
         into.assign(source.size(), ' ');
         for (size_t i = 0; i < source.size(); ++i) {
+            const char next = i + 1 < source.size() ? source[i + 1] : '\0';
             if (inBlockComment) {
-                if (source.compare(i, 2, "*/") == 0) {
+                if (source[i] == '*' && next == '/') {
                     inBlockComment = false;
                     ++i;
                 }
-            } else if (source.compare(i, 2, "//") == 0) {
+            } else if (source[i] == '/' && next == '/') {
                 break;
-            } else if (source.compare(i, 2, "/*") == 0) {
+            } else if (source[i] == '/' && next == '*') {
                 inBlockComment = true;
                 ++i;
             } else {
