@@ -152,7 +152,7 @@ TEST(Passes, ATwoPassBlurOfOnePixelGivesTheKernelsWeights) {
 // the first's frame of now; the main pair sees both of now.
 TEST(Passes, PassesReadEachOthersFrameOfNowOrOfBeforeByTheirOrder) {
     const char* form = "#version 110\nuniform sampler2D %s;\nuniform int frame;\nvarying vec2 uv;\n"
-                       "void main() { gl_FragColor = vec4(float(frame + 1), 255.0 * texture2D(%s, uv).r, 0.0, 255.0) / 255.0; }\n";
+                       "void main() { gl_FragColor = vec4(40.0 * float(frame + 1), 255.0 * texture2D(%s, uv).r, 0.0, 255.0) / 255.0; }\n";
     char first[512], second[512];
     std::snprintf(first, sizeof(first), form, "second", "second");
     std::snprintf(second, sizeof(second), form, "first", "first");
@@ -165,10 +165,10 @@ TEST(Passes, PassesReadEachOthersFrameOfNowOrOfBeforeByTheirOrder) {
                                 quoted(frame.string()) + " --png-pass first=" + quoted(firstPng.string()) +
                                 " --png-pass second=" + quoted(secondPng.string()));
     ASSERT_EQ(0, run.status) << run.output;
-    // Frame 4 is the fifth: each pass writes 5 in red.
-    expectPixel(readPng(firstPng), 1, 1, {5, 4, 0}, "first: second's last frame");
-    expectPixel(readPng(secondPng), 1, 1, {5, 5, 0}, "second: first's frame of now");
-    expectPixel(readPng(frame), 1, 1, {5, 4, 5}, "the main pair: both of now");
+    // Frame 4 is the fifth: each pass writes 5 x 40 in red, and wrote 4 x 40 the frame before.
+    expectPixel(readPng(firstPng), 1, 1, {200, 160, 0}, "first: second's last frame");
+    expectPixel(readPng(secondPng), 1, 1, {200, 200, 0}, "second: first's frame of now");
+    expectPixel(readPng(frame), 1, 1, {200, 160, 200}, "the main pair: both of now");
     EXPECT_NE(std::string::npos, run.output.find("  0     first    pass first, ")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("  1     second   pass second, ")) << run.output;
     for (const fs::path& path : {frame, firstPng, secondPng}) fs::remove(path);
@@ -199,6 +199,8 @@ TEST(Passes, BadPassesAreUsageErrorsAndABrokenOneFailsWithItsMessages) {
          "--png-pass b: there is no --pass of that name"},
         {"a pass that does not compile", pair + " --pass a=" + broken.argument(), 1,
          broken.path.string() + ":2:"},
+        {"a pass no program reads", pair + " --pass a=" + good.argument(), 0,
+         "warning  pass a: no program reads it: none has an active sampler2D 'a'"},
     };
     for (const Case& c : cases) {
         const ToolRun run = runTool(c.arguments);

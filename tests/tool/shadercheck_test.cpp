@@ -334,13 +334,18 @@ TEST(Shadercheck, GivesEachPicturesSizeToItsResolutionUniform) {
 // under the name it reads; one written for the teaching tools (no #version, GL_ES guard) draws as well.
 TEST(Shadercheck, DrawsAFragmentShaderAlone) {
     const fs::path byCoordinate = outputFile("alone_texcoord.frag"), byPixel = outputFile("alone_fragcoord.frag");
+    const fs::path byType = outputFile("alone_bytype.frag");
     const fs::path frame = outputFile("alone.png");
     writeText(byCoordinate, "#version 110\nvarying vec2 v_texcoord;\n"
                             "void main() { gl_FragColor = vec4(v_texcoord, 0.5, 1.0); }\n");
+    // Its one vec2 input gets the coordinate whatever its name; an input the built-in shader cannot write is
+    // named in a warning.
+    writeText(byType, "#version 130\nin vec2 fragUV;\nin vec3 normal;\nout vec4 colour;\n"
+                      "void main() { colour = vec4(fragUV, 0.5 + normal.x, 1.0); }\n");
     writeText(byPixel, "#ifdef GL_ES\nprecision mediump float;\n#endif\n"
                        "uniform vec2 u_resolution;\n"
                        "void main() { gl_FragColor = vec4(gl_FragCoord.xy / u_resolution, 0.5, 1.0); }\n");
-    for (const fs::path& fragment : {byCoordinate, byPixel}) {
+    for (const fs::path& fragment : {byCoordinate, byPixel, byType}) {
         fs::remove(frame);
         const ToolRun run =
             runTool(quoted(fragment.string()) + " --png " + quoted(frame.string()) + " --size 64x32");
@@ -356,7 +361,14 @@ TEST(Shadercheck, DrawsAFragmentShaderAlone) {
     }
     EXPECT_NE(std::string::npos,
               runTool(quoted(byCoordinate.string())).output.find("hands the texture coordinate on as v_texcoord"));
-    for (const fs::path& path : {byCoordinate, byPixel, frame}) fs::remove(path);
+    const ToolRun typed = runTool(quoted(byType.string()));
+    EXPECT_NE(std::string::npos, typed.output.find("hands the texture coordinate on as fragUV, its one vec2 input"))
+        << typed.output;
+    EXPECT_NE(std::string::npos, typed.output.find("warning  fragment input 'normal' is written by no vertex shader: "
+                                                   "it reads 0. The built-in vertex shader writes the texture "
+                                                   "coordinate only, into an input named uv, vUv,"))
+        << typed.output;
+    for (const fs::path& path : {byCoordinate, byPixel, byType, frame}) fs::remove(path);
 }
 
 // The PNG is what a window shows: opaque, unless asked to keep the shader's alpha.

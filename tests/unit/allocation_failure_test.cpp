@@ -214,6 +214,31 @@ TEST_F(AllocationFailure, ShaderFileTextAndName) {
     }
 }
 
+// The largest file LoadShaderSource reads is 2 GiB - 1 bytes, whose length GL takes as a GLint; one byte more
+// is refused before any block is taken. Sparse files, and the text's block refused, so that nothing is read.
+TEST_F(AllocationFailure, ShaderFilesUpToTwoGibibytesLessOneAreRead) {
+    ScratchDirectory files;
+    struct Case {
+        const char* what;
+        std::uintmax_t size;
+        int textBlocksAsked;
+    } cases[] = {
+        {"2 GiB - 1 bytes", 2147483647u, 1},
+        {"2 GiB", 2147483648u, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = files.write("sparse.glsl", "");
+        fs::resize_file(file, c.size);
+        Refused refused(static_cast<std::size_t>(c.size) + 1);  // the text and its terminating zero
+        const CallOutcome outcome = call("LoadShaderSource", {Arg::integer(5), Arg::text(file.string())});
+        EXPECT_EQ(c.textBlocksAsked, refusals);
+        EXPECT_EQ(std::optional<int32_t>(0), outcome.intResult);
+        EXPECT_TRUE(FakeGl::instance().callsTo("glShaderSource").empty());
+        fs::remove(file);
+    }
+}
+
 // The native build enters a directory through a copy of its path with the separators turned.
 TEST_F(AllocationFailure, ShaderPathCopy) {
     ScratchDirectory files;

@@ -24,6 +24,12 @@ std::string coordinateAs(const std::string& type) {
 
 }  // namespace
 
+std::string textureCoordinateNames() {
+    std::string names;
+    for (const char* name : kTextureCoordinateNames) names += (names.empty() ? "" : ", ") + std::string(name);
+    return names;
+}
+
 BuiltInVertexShader builtInVertexShader(const ShaderText& fragment) {
     const GlslVersion& version = fragment.version();
     // GLSL 1.30 and GLSL ES 3.00 replaced attribute and varying with in and out.
@@ -31,12 +37,22 @@ BuiltInVertexShader builtInVertexShader(const ShaderText& fragment) {
     BuiltInVertexShader shader;
     std::string declarations = std::string(inOut ? "in" : "attribute") + " vec4 " + kBuiltInPositionAttribute + ";\n";
     std::string body = std::string("    gl_Position = ") + kBuiltInPositionAttribute + ";\n";
-    for (const Declaration& input : fragment.inputs()) {
+    const std::vector<Declaration>& inputs = fragment.inputs();
+    const auto otherVec2 = [](const Declaration& input) {
+        return input.type == "vec2" && !isTextureCoordinateName(input.name);
+    };
+    const bool oneOtherVec2 = std::count_if(inputs.begin(), inputs.end(), otherVec2) == 1;
+    for (const Declaration& input : inputs) {
         const bool vector = input.type == "vec2" || input.type == "vec3" || input.type == "vec4";
-        if (!vector || !isTextureCoordinateName(input.name)) continue;
+        const bool byName = vector && isTextureCoordinateName(input.name);
+        if (!byName && !(oneOtherVec2 && otherVec2(input))) {
+            shader.unwritten.push_back(input.name);
+            continue;
+        }
         declarations += std::string(inOut ? "out " : "varying ") + input.type + " " + input.name + ";\n";
         body += "    " + input.name + " = " + coordinateAs(input.type) + ";\n";
         shader.handsOn.push_back(input.name);
+        if (!byName) shader.byType = input.name;
     }
     // Fragment shaders of the fixed-function era read GL's own varying.
     if (!inOut && !version.es && fragment.mentions("gl_TexCoord")) {

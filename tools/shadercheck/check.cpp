@@ -1,7 +1,5 @@
 #include "check.h"
 
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "builtin_vertex.h"
@@ -70,35 +68,6 @@ std::vector<ActiveVariable> listActive(Commands& commands, int32_t program, int3
 
 }  // namespace
 
-refhost::CallOutcome Commands::run(const std::string& name, std::vector<Arg> args) {
-    refhost::CallOutcome outcome = host_.call(name, std::move(args));
-    if (!outcome.found) throw std::runtime_error("the plugin has no command '" + name + "' of this form");
-    return outcome;
-}
-
-int32_t Commands::runInt(const std::string& name, std::vector<Arg> args) {
-    return run(name, std::move(args)).intResult.value_or(0);
-}
-
-std::string Commands::runString(const std::string& name, std::vector<Arg> args) {
-    return run(name, std::move(args)).stringResult.value_or("");
-}
-
-int32_t Commands::constant(const std::string& name) const {
-    if (const std::optional<int32_t> value = host_.registry().intConstant(name)) return *value;
-    throw std::runtime_error("the plugin registers no constant '" + name + "'");
-}
-
-std::string Commands::constantName(int32_t value, const std::string& prefix) const {
-    for (const refhost::RegistryEvent& event : host_.registry().events())
-        if (event.op == refhost::RegistryOp::AddIntConstant && event.value == value &&
-            event.name.compare(0, prefix.size(), prefix) == 0)
-            return event.name;
-    char hex[16];
-    std::snprintf(hex, sizeof(hex), "0x%04X", static_cast<unsigned>(value));
-    return hex;
-}
-
 ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const std::string& fragmentFile) {
     ProgramReport report;
     if (vertexFile.empty()) {
@@ -106,7 +75,12 @@ ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, co
         const BuiltInVertexShader builtIn = builtInVertexShader(*report.fragment.text);
         report.vertex = compileText(commands, "CreateVertexShader", builtIn.source);
         report.builtInVertex = true;
-        report.builtInHandsOn = builtIn.handsOn;
+        report.builtIn = builtIn;
+        for (const std::string& input : builtIn.unwritten)
+            report.warnings.push_back("fragment input '" + input + "' is written by no vertex shader: it reads 0. The "
+                                      "built-in vertex shader writes the texture coordinate only, into an input "
+                                      "named " + textureCoordinateNames() + ", or into the one vec2 input of "
+                                      "another name; give a vertex shader of your own for the rest");
     } else {
         report.vertex = compileFile(commands, "CreateVertexShader", vertexFile);
         try {
@@ -152,17 +126,6 @@ void releaseProgram(Commands& commands, const ProgramReport& report) {
     commands.run("glDeleteProgram", {Arg::integer(report.program)});
     commands.run("glDeleteShader", {Arg::integer(report.vertex.shader)});
     commands.run("glDeleteShader", {Arg::integer(report.fragment.shader)});
-}
-
-// The host's buffer is filled with zeros first, since the plugin writes no terminating zero.
-std::string pluginErrorText(refhost::Host& host) {
-    char text[1024] = {};
-    host.getErrorText(text);
-    std::string message(text, strnlen(text, sizeof(text) - 1));
-    while (!message.empty() && message.front() == '\n') message.erase(0, 1);
-    for (char& c : message)
-        if (c == '\n') c = ' ';
-    return message;
 }
 
 }  // namespace shadercheck

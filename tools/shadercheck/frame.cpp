@@ -28,15 +28,19 @@ void makeTexture(GLuint texture, GLenum internalFormat, int width, int height) {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    setLinearRepeat();
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 }  // namespace
+
+void setLinearRepeat() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
 
 void clearFrame(int width, int height) {
     glViewport(0, 0, width, height);
@@ -73,11 +77,9 @@ Image readFrame(int width, int height) {
     return image;
 }
 
-void makeOpaque(Image& image) {
-    for (size_t alpha = 3; alpha < image.rgba.size(); alpha += 4) image.rgba[alpha] = 255;
-}
-
-void writePng(const Image& image, const std::string& path) {
+void writePng(Image image, const std::string& path, bool keepAlpha) {
+    if (!keepAlpha)
+        for (size_t alpha = 3; alpha < image.rgba.size(); alpha += 4) image.rgba[alpha] = 255;
     if (stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0)
         throw std::runtime_error("cannot write '" + path + "'");
 }
@@ -136,7 +138,6 @@ TextureFormat passTextureFormat(const ContextFunctions& gl) {
 PassTextures::PassTextures(const ContextFunctions& gl, TextureFormat format) : gl_(gl), format_(format) {
     requireContextFeature(gl_, ContextFeature::Framebuffers);
     gl_.glGenFramebuffers(1, &framebuffer_);
-    glGenTextures(2, textures_);
 }
 
 PassTextures::~PassTextures() {
@@ -146,10 +147,28 @@ PassTextures::~PassTextures() {
 
 void PassTextures::fit(int width, int height) {
     if (width == width_ && height == height_) return;
+    GLuint resized[2] = {0, 0};
+    glGenTextures(2, resized);
+    for (GLuint texture : resized) makeTexture(texture, format_.internalFormat, width, height);
+    std::swap(resized, textures_);
+    const int oldWidth = width_, oldHeight = height_;
     width_ = width;
     height_ = height;
-    for (GLuint texture : textures_) makeTexture(texture, format_.internalFormat, width, height);
     clear();
+    // What the pass held stays where it was, counted from the bottom left corner: a cell of a simulation
+    // keeps its pixel, and the area the new size adds starts as zero.
+    gl_.glBindFramebuffer(kFramebuffer, framebuffer_);
+    for (int i = 0; i < 2; ++i) {
+        if (oldWidth == 0) break;
+        gl_.glFramebufferTexture2D(kFramebuffer, kColorAttachment0, GL_TEXTURE_2D, resized[i], 0);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, textures_[i]);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(oldWidth, width), std::min(oldHeight, height));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    }
+    gl_.glBindFramebuffer(kFramebuffer, 0);
+    glDeleteTextures(2, resized);
 }
 
 void PassTextures::clear() {

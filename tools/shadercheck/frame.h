@@ -25,12 +25,14 @@ void drawFullScreenQuad(int width, int height);
 // The current read buffer's width x height area, each component clamped to 0..1 and made a byte.
 Image readFrame(int width, int height);
 
-// Every pixel's alpha made 1: a window shows a frame without its alpha, and image viewers would show what a
-// shader left transparent as empty.
-void makeOpaque(Image& image);
+// Writes the image as a PNG. Unless the alpha is kept, every pixel's alpha is made 1: a window shows a frame
+// without its alpha, and image viewers would show what a shader left transparent as empty. Throws
+// std::runtime_error when the file cannot be written.
+void writePng(Image image, const std::string& path, bool keepAlpha);
 
-// Throws std::runtime_error when the file cannot be written.
-void writePng(const Image& image, const std::string& path);
+// How the texture bound to the active unit is sampled: linearly filtered and repeated past its edges, as
+// the pictures and the passes are.
+void setLinearRepeat();
 
 // A framebuffer object of its own size: the frame the check draws, read back when it is done.
 class OffscreenFrame {
@@ -69,7 +71,8 @@ public:
     PassTextures(const PassTextures&) = delete;
     PassTextures& operator=(const PassTextures&) = delete;
 
-    // Makes both textures width x height and zero, unless they are that size already.
+    // Makes both textures width x height, unless they are that size already: zero at first, and after a
+    // change of size holding what they held where it fits, from the bottom left corner.
     void fit(int width, int height);
     // Both textures zero: the pass starts again.
     void clear();

@@ -8,11 +8,8 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
-#include "check.h"
-#include "frame.h"
 #include "options.h"
 #include "preview.h"
 #include "refhost/reference_host.h"
@@ -23,59 +20,28 @@
 namespace shadercheck {
 namespace {
 
-std::vector<TexturePicture> readPictures(const std::vector<TextureSetting>& textures) {
-    std::vector<TexturePicture> pictures;
-    for (const TextureSetting& texture : textures) {
-        try {
-            pictures.push_back(readTexturePicture(texture));
-        } catch (const std::invalid_argument& e) {
-            throw UsageError(e.what());
-        }
-    }
-    return pictures;
-}
-
-// Draws the frames offscreen, every pass before the main pair, the time stepping from --time, and writes
-// the last one's PNGs.
-void drawFrames(Scene& scene, const Options& options, ReportContents& report) {
+// Draws the frames offscreen, every pass before the main pair, the time stepping from --time; the last frame.
+Image drawFrames(Scene& scene, const Options& options) {
     OffscreenFrame target(scene.gl(), options.frame.width, options.frame.height);
-    const int frames = std::max(options.frames, 1);
-    for (int frame = 0; frame < frames; ++frame) {
+    for (int frame = 0; frame < std::max(options.frames, 1); ++frame) {
         FrameInputs inputs = options.frame;
         inputs.time = options.frame.time + frame * options.timeStep;
+        inputs.timeDelta = options.timeStep;
         inputs.frame = frame;
         scene.draw(inputs, target.framebuffer());
     }
-    auto write = [&](Image image, const std::string& file) {
-        if (!options.keepAlpha) makeOpaque(image);
-        writePng(image, file);
-    };
-    if (!options.png.empty()) {
-        write(target.read(), options.png);
-        report.png = options.png;
-    }
-    for (const PassPicture& picture : options.passPictures) {
-        write(scene.readPass(picture.pass), picture.file);
-        report.passPngs.push_back(picture);
-    }
+    return target.read();
 }
 
-int run(const Options& options) {
-    const std::vector<TexturePicture> pictures = readPictures(options.textures);
+// The check: every program loaded once on a hidden context, frames drawn when the options ask for them,
+// one report.
+int check(refhost::Host& host, const Options& options, std::vector<TexturePicture> pictures) {
     std::string error;
-    std::unique_ptr<refhost::Host> host = refhost::Host::load(options.plugin, &error);
-    if (!host) throw UsageError("cannot load the plugin '" + options.plugin + "': " + error);
-    host->registerCommands();
-#if defined(_WIN32)
-    if (options.window) return runPreview(*host, options, pictures);
-#endif
     std::unique_ptr<refhost::HeadlessGlContext> context = refhost::HeadlessGlContext::create(&error);
     if (!context) throw UsageError("cannot create a GL context: " + error);
-    if (!host->prepare()) throw UsageError("the plugin cannot work here: " + pluginErrorText(*host));
-
-    Commands commands(*host);
-    const PluginFacts plugin = describePlugin(options.plugin, host->registry());
-    Scene scene(commands, options, pictures);
+    preparePlugin(host);
+    Commands commands(host);
+    Scene scene(commands, options.files, options.settings, std::move(pictures));
     for (size_t program = 0; program < scene.programCount(); ++program) {
         try {
             scene.load(program);
@@ -83,17 +49,34 @@ int run(const Options& options) {
             throw UsageError(e.what());
         }
     }
+    const PluginFacts plugin = describePlugin(options.plugin, host.registry());
     ReportContents report = sceneReport(plugin, scene);
     const bool good = scene.allWork();
     if (good) {
         std::vector<std::string> errors;
         scene.inputProblems(errors, report.warnings);
         if (!errors.empty()) throw UsageError(errors.front());
-        if (!options.png.empty() || !options.passPictures.empty() || options.frames > 0)
-            drawFrames(scene, options, report);
+        const bool drawing = !options.png.empty() || !options.passPictures.empty() || options.frames > 0;
+        if (drawing) report.pictures = writePictures(scene, drawFrames(scene, options), options);
     }
     printReport(std::cout, options.json, report);
     return good ? 0 : 1;
+}
+
+int run(Options options) {
+    if (options.plugin.empty()) options.plugin = refhost::pluginLibraryPath();
+    std::vector<TexturePicture> pictures = readTexturePictures(options.textures);
+    std::string error;
+    std::unique_ptr<refhost::Host> host = refhost::Host::load(options.plugin, &error);
+    if (!host) throw UsageError("cannot load the plugin '" + options.plugin + "': " + error);
+    host->registerCommands();
+#if defined(_WIN32)
+    if (options.window) {
+        std::unique_ptr<PreviewWindow> window = openPreviewWindow(options.frame.width, options.frame.height);
+        return runPreview(*host, options, std::move(pictures), *window);
+    }
+#endif
+    return check(*host, options, std::move(pictures));
 }
 
 }  // namespace
@@ -101,7 +84,7 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
     try {
-        const std::optional<shadercheck::Options> options = shadercheck::parseOptions(argc, argv);
+        const std::optional<shadercheck::Options> options = shadercheck::parseOptions(argc, argv, std::cout);
         return options ? shadercheck::run(*options) : 0;
     } catch (const std::exception& e) {
         std::cerr << "shadercheck: " << e.what() << "\n";

@@ -23,8 +23,11 @@ const char* yesNo(bool value) {
 std::string stageName(const ProgramReport& program, const StageReport& stage) {
     if (&stage != &program.vertex || !program.builtInVertex) return stage.file;
     std::string name = "built in (covers the frame";
-    for (size_t i = 0; i < program.builtInHandsOn.size(); ++i)
-        name += (i == 0 ? "; hands the texture coordinate on as " : ", ") + program.builtInHandsOn[i];
+    const std::vector<std::string>& handsOn = program.builtIn.handsOn;
+    for (size_t i = 0; i < handsOn.size(); ++i) {
+        name += (i == 0 ? "; hands the texture coordinate on as " : ", ") + handsOn[i];
+        if (handsOn[i] == program.builtIn.byType) name += ", its one vec2 input";
+    }
     return name + ")";
 }
 
@@ -82,15 +85,13 @@ void printText(std::ostream& out, const ReportContents& contents) {
                 << unit.sampler << unit.source << "\n";
     }
     printWarnings(out, contents.warnings);
-    if (!contents.png.empty()) out << "frame    " << contents.png << "\n";
-    for (const PassPicture& picture : contents.passPngs)
-        out << "frame    " << picture.file << " (pass " << picture.pass << ")\n";
+    printPictures(out, contents.pictures);
 }
 
 Json stageJson(const ProgramReport& program, const StageReport& stage) {
     const bool builtIn = &stage == &program.vertex && program.builtInVertex;
     Json json = {{"file", builtIn ? Json(nullptr) : Json(stage.file)}, {"built_in", builtIn}};
-    if (builtIn) json["hands_on"] = program.builtInHandsOn;
+    if (builtIn) json["hands_on"] = program.builtIn.handsOn;
     json["compiled"] = stage.compiled;
     json["log"] = stage.log;
     return json;
@@ -127,8 +128,11 @@ void printJson(std::ostream& out, const ReportContents& contents) {
                           {"uniforms", variablesJson(p.uniforms)}});
         addDiagnostics(diagnostics, p, false);
     }
-    Json passPngs = Json::object();
-    for (const PassPicture& picture : contents.passPngs) passPngs[picture.pass] = picture.file;
+    Json png = nullptr, passPngs = Json::object();
+    for (const WrittenPicture& picture : contents.pictures) {
+        if (picture.pass.empty()) png = picture.file;
+        else passPngs[picture.pass] = picture.file;
+    }
     Json units = Json::array();
     for (const TextureUnit& unit : contents.units)
         units.push_back({{"unit", unit.unit}, {"sampler", unit.sampler}, {"from", unit.source}});
@@ -153,7 +157,7 @@ void printJson(std::ostream& out, const ReportContents& contents) {
         {"textures", units},
         {"diagnostics", diagnostics},
         {"warnings", contents.warnings},
-        {"png", contents.png.empty() ? Json(nullptr) : Json(contents.png)},
+        {"png", png},
         {"pass_pngs", passPngs},
     };
     // Text that is not UTF-8 (a log in the system's code page) is written with replacement characters.
@@ -194,6 +198,11 @@ void printWarnings(std::ostream& out, const std::vector<std::string>& warnings) 
     for (const std::string& warning : warnings) out << "warning  " << warning << "\n";
 }
 
+void printPictures(std::ostream& out, const std::vector<WrittenPicture>& pictures) {
+    for (const WrittenPicture& picture : pictures)
+        out << "frame    " << picture.file << (picture.pass.empty() ? "" : " (pass " + picture.pass + ")") << "\n";
+}
+
 void printPassStatus(std::ostream& out, const PassReport& pass) {
     out << "pass     " << pass.name << ": " << pass.program->fragment.file << ": compiled "
         << yesNo(pass.program->fragment.compiled) << "\n";
@@ -201,7 +210,7 @@ void printPassStatus(std::ostream& out, const PassReport& pass) {
 }
 
 ReportContents sceneReport(const PluginFacts& plugin, const Scene& scene) {
-    ReportContents contents{plugin, *scene.lastLoad(scene.mainProgram()), {}, scene.units(), scene.passFormat(), {}, {}, {}};
+    ReportContents contents{plugin, *scene.lastLoad(scene.mainProgram()), {}, scene.units(), scene.passFormat(), {}, {}};
     for (size_t program = 0; program < scene.mainProgram(); ++program)
         contents.passes.push_back({scene.passName(program), scene.lastLoad(program)});
     return contents;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "check.h"
-#include "refhost/reference_host.h"
 #include "scene.h"
 
 namespace shadercheck {
@@ -28,6 +27,12 @@ struct PassReport {
     const ProgramReport* program;  // its last load
 };
 
+// A PNG the run wrote: the frame, or a pass's last frame.
+struct WrittenPicture {
+    std::string file;
+    std::string pass;  // empty for the frame
+};
+
 // Everything one report says.
 struct ReportContents {
     const PluginFacts& plugin;
@@ -36,8 +41,7 @@ struct ReportContents {
     std::vector<TextureUnit> units;
     std::string passFormat;        // empty without passes
     std::vector<std::string> warnings;
-    std::string png;                     // the frame written, if any
-    std::vector<PassPicture> passPngs;   // the passes' frames written
+    std::vector<WrittenPicture> pictures;
 };
 
 // What the scene holds now: the main pair's and every pass's last load, the texture units.
@@ -53,5 +57,8 @@ void printPassStatus(std::ostream& out, const PassReport& pass);
 
 // One line each: "warning  ...".
 void printWarnings(std::ostream& out, const std::vector<std::string>& warnings);
+
+// One line each: "frame    FILE", "frame    FILE (pass NAME)".
+void printPictures(std::ostream& out, const std::vector<WrittenPicture>& pictures);
 
 }  // namespace shadercheck

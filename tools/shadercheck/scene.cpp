@@ -1,21 +1,31 @@
 #include "scene.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "apply.h"
 
 namespace shadercheck {
 
-Scene::Scene(Commands& commands, const Options& options, std::vector<TexturePicture> pictures)
-    : commands_(commands), options_(options), gl_(fetchContextFunctions()), pictures_(std::move(pictures)) {
-    pictures_.upload(gl_, pictures_.pictures().size() + options.passes.size());
-    if (!options.passes.empty()) passFormat_ = passTextureFormat(gl_);
-    for (const PassSetting& pass : options.passes) {
+Scene::Scene(Commands& commands, const ProgramFiles& files, const std::vector<UniformSetting>& settings,
+             std::vector<TexturePicture> pictures)
+    : commands_(commands), vertex_(files.vertex), settings_(settings), gl_(fetchContextFunctions()),
+      pictures_(std::move(pictures)) {
+    pictures_.upload(gl_, pictures_.pictures().size() + files.passes.size());
+    if (!files.passes.empty()) passFormat_ = passTextureFormat(gl_);
+    for (const PassSetting& pass : files.passes)
         programs_.push_back(Program{pass.name, pass.file, {}, {}, {}, std::make_unique<PassTextures>(gl_, passFormat_)});
-    }
-    programs_.push_back(Program{std::string(), options.fragment, {}, {}, {}, nullptr});
+    programs_.push_back(Program{std::string(), files.fragment, {}, {}, {}, nullptr});
 }
 
+// Each picture's sampler, unit and size, and each pass's sampler and unit.
 std::vector<SamplerFeed> Scene::feeds() const {
-    std::vector<SamplerFeed> feeds = pictures_.feeds();
+    std::vector<SamplerFeed> feeds;
+    for (size_t unit = 0; unit < pictures_.pictures().size(); ++unit) {
+        const TexturePicture& picture = pictures_.pictures()[unit];
+        feeds.push_back({"--texture " + picture.setting.sampler, picture.setting.sampler, static_cast<int32_t>(unit),
+                         picture.width, picture.height});
+    }
     for (size_t pass = 0; pass + 1 < programs_.size(); ++pass) {
         SamplerFeed feed;
         feed.option = "--pass " + programs_[pass].pass;
@@ -29,15 +39,18 @@ std::vector<SamplerFeed> Scene::feeds() const {
 
 const ProgramReport& Scene::load(size_t index) {
     Program& program = programs_[index];
-    program.last = checkProgram(commands_, options_.vertex, program.fragment);
+    program.last = checkProgram(commands_, vertex_, program.fragment);
     if (!programWorks(*program.last)) {
         releaseProgram(commands_, *program.last);
         return *program.last;
     }
     if (program.shown) releaseProgram(commands_, *program.shown);
     program.shown = program.last;
-    program.inputs = ProgramInputs(commands_, *program.shown, options_.settings, feeds());
-    if (program.textures) program.textures->clear();
+    const int32_t name = program.shown->program;
+    const LocationLookup location = [this, name](const std::string& uniform) {
+        return commands_.runInt("glGetUniformLocation", {refhost::Arg::integer(name), refhost::Arg::text(uniform)});
+    };
+    program.plan = planUniforms(program.shown->uniforms, program.shown->declaredUniforms, settings_, feeds(), location);
     return *program.last;
 }
 
@@ -64,15 +77,27 @@ std::string Scene::problemPrefix(const Program& program) const {
 }
 
 void Scene::inputProblems(std::vector<std::string>& errors, std::vector<std::string>& warnings) const {
-    std::vector<const ProgramInputs*> shown;
+    std::vector<const UniformPlan*> shown;
     for (const Program& program : programs_) {
         if (!program.shown) continue;
-        shown.push_back(&program.inputs);
-        for (const std::string& error : program.inputs.errors()) errors.push_back(problemPrefix(program) + error);
-        for (const std::string& warning : program.inputs.warnings())
+        shown.push_back(&program.plan);
+        for (const std::string& warning : program.shown->warnings) warnings.push_back(problemPrefix(program) + warning);
+        for (const std::string& error : program.plan.errors) errors.push_back(problemPrefix(program) + error);
+        for (const std::string& warning : program.plan.warnings)
             warnings.push_back(problemPrefix(program) + warning);
     }
     reportUnmatched(shown, errors, warnings);
+    if (shown.size() < programs_.size()) return;  // a program that does not work may be the one that reads it
+    for (const Program& pass : programs_) {
+        if (!pass.textures) continue;
+        const bool read = std::any_of(programs_.begin(), programs_.end(), [&](const Program& program) {
+            const std::vector<ActiveVariable>& uniforms = program.shown->uniforms;
+            return std::any_of(uniforms.begin(), uniforms.end(), [&](const ActiveVariable& u) { return u.name == pass.pass; });
+        });
+        if (!read)
+            warnings.push_back("pass " + pass.pass + ": no program reads it: none has an active sampler2D '" + pass.pass +
+                               "'");
+    }
 }
 
 void Scene::bindPassTextures() {
@@ -94,7 +119,7 @@ void Scene::draw(const FrameInputs& frame, GLuint target) {
         program.textures->bindAsTarget();
         bindPassTextures();
         commands_.run("glUseProgram", {refhost::Arg::integer(program.shown->program)});
-        program.inputs.apply(commands_, frame);
+        applyPlan(commands_, program.plan, frame);
         drawFullScreenQuad(frame.width, frame.height);
         program.textures->swap();
     }
@@ -108,7 +133,7 @@ void Scene::draw(const FrameInputs& frame, GLuint target) {
         return;
     }
     commands_.run("glUseProgram", {refhost::Arg::integer(main.shown->program)});
-    main.inputs.apply(commands_, frame);
+    applyPlan(commands_, main.plan, frame);
     drawFullScreenQuad(frame.width, frame.height);
 }
 

@@ -13,9 +13,9 @@
 #include "check.h"
 #include "context_functions.h"
 #include "frame.h"
-#include "options.h"
+#include "settings.h"
 #include "texture.h"
-#include "uniform_values.h"
+#include "uniform_plan.h"
 
 namespace shadercheck {
 
@@ -29,7 +29,9 @@ struct TextureUnit {
 class Scene {
 public:
     // On the current context, with the plugin prepared: uploads the pictures and makes the passes' textures.
-    Scene(Commands& commands, const Options& options, std::vector<TexturePicture> pictures);
+    // Every program's uniforms are given `settings`.
+    Scene(Commands& commands, const ProgramFiles& files, const std::vector<UniformSetting>& settings,
+          std::vector<TexturePicture> pictures);
 
     // The programs: the passes in their order, then the main pair.
     size_t programCount() const { return programs_.size(); }
@@ -39,7 +41,8 @@ public:
     const std::string& fragmentFile(size_t program) const { return programs_[program].fragment; }
 
     // Compiles and links the program through the plugin. One that works takes the place of the last (a pass
-    // starts again from zero) and has its inputs worked out; one that does not leaves the last that did.
+    // keeps what its textures hold) and has its uniforms' plan worked out; one that does not leaves the last
+    // that did.
     // Throws std::runtime_error, leaving the last in place, when a file cannot be read.
     const ProgramReport& load(size_t program);
     // The report of the program's last load, if any.
@@ -71,7 +74,7 @@ private:
         std::string fragment;
         std::optional<ProgramReport> last;    // the last load
         std::optional<ProgramReport> shown;   // the last load that worked: the one drawn
-        ProgramInputs inputs;                  // of `shown`
+        UniformPlan plan;                      // of `shown`
         std::unique_ptr<PassTextures> textures;  // a pass's
     };
 
@@ -80,7 +83,8 @@ private:
     std::string problemPrefix(const Program& program) const;
 
     Commands& commands_;
-    const Options& options_;
+    std::string vertex_;  // every program's vertex shader; empty: the built-in one
+    std::vector<UniformSetting> settings_;
     ContextFunctions gl_;
     Textures pictures_;
     TextureFormat passFormat_{0, nullptr};

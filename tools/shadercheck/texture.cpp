@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "frame.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
@@ -15,11 +17,17 @@ TexturePicture readTexturePicture(const TextureSetting& setting) {
     stbi_set_flip_vertically_on_load(1);
     stbi_uc* pixels = stbi_load(setting.file.c_str(), &picture.width, &picture.height, &channels, 4);
     if (pixels == nullptr)
-        throw std::invalid_argument("--texture " + setting.sampler + ": '" + setting.file +
-                                    "' is not a readable PNG (" + stbi_failure_reason() + ")");
+        throw UsageError("--texture " + setting.sampler + ": '" + setting.file + "' is not a readable PNG (" +
+                         stbi_failure_reason() + ")");
     picture.rgba.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height * 4);
     stbi_image_free(pixels);
     return picture;
+}
+
+std::vector<TexturePicture> readTexturePictures(const std::vector<TextureSetting>& settings) {
+    std::vector<TexturePicture> pictures;
+    for (const TextureSetting& setting : settings) pictures.push_back(readTexturePicture(setting));
+    return pictures;
 }
 
 void Textures::upload(const ContextFunctions& gl, size_t unitsNeeded) {
@@ -37,24 +45,11 @@ void Textures::upload(const ContextFunctions& gl, size_t unitsNeeded) {
         GLuint texture = 0;
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        setLinearRepeat();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      picture.rgba.data());
     }
     gl.glActiveTexture(kTexture0);
-}
-
-std::vector<SamplerFeed> Textures::feeds() const {
-    std::vector<SamplerFeed> feeds;
-    for (size_t unit = 0; unit < pictures_.size(); ++unit) {
-        const TexturePicture& picture = pictures_[unit];
-        feeds.push_back({"--texture " + picture.setting.sampler, picture.setting.sampler, static_cast<int32_t>(unit),
-                         picture.width, picture.height});
-    }
-    return feeds;
 }
 
 }  // namespace shadercheck

@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "context_functions.h"
-#include "uniform_values.h"
+#include "settings.h"
 
 namespace shadercheck {
-
-struct TextureSetting {
-    std::string sampler;
-    std::string file;
-};
 
 struct TexturePicture {
     TextureSetting setting;
@@ -23,8 +18,9 @@ struct TexturePicture {
     std::vector<uint8_t> rgba;  // bottom row first, as GL takes it, so that the picture stands upright
 };
 
-// Throws std::invalid_argument when the file is not a PNG that can be read.
+// Throws UsageError when the file is not a PNG that can be read.
 TexturePicture readTexturePicture(const TextureSetting& setting);
+std::vector<TexturePicture> readTexturePictures(const std::vector<TextureSetting>& settings);
 
 // The textures of one GL context: picture i on texture unit i.
 class Textures {
@@ -35,8 +31,6 @@ public:
     // Throws std::runtime_error when the context has fewer than `unitsNeeded` texture units.
     void upload(const ContextFunctions& gl, size_t unitsNeeded);
 
-    // Each picture's sampler, unit and size, for the programs' inputs.
-    std::vector<SamplerFeed> feeds() const;
     const std::vector<TexturePicture>& pictures() const { return pictures_; }
 
 private:
