@@ -37,9 +37,10 @@ bool isWordCharacter(char c) {
     return isLetter(c) || isDigit(c);
 }
 
-// The characters that start a token of their own; a run of any others is one token.
+// A character that starts no token the preprocessor knows: a run of them is one token.
 bool isOther(char c) {
-    return c == '\0' || (!isWordCharacter(c) && !isBlank(c) && c != '\n' && !std::strchr("[]#(){}.&*~!/%<>^|;,=+-", c));
+    if (c == '\0') return true;
+    return !isWordCharacter(c) && !isBlank(c) && c != '\n' && !std::strchr("[]#(){}.&*~!/%<>^|;,=+-", c);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -374,7 +375,7 @@ enum class Mode { IgnoreDefined, EvaluateDefined };  // the second for #if and #
 
 class Preprocessor {
 public:
-    Preprocessor(const std::vector<JoinedLine>& lines, int version, bool es, Preprocessed& into);
+    Preprocessor(const std::vector<JoinedLine>& lines, int version, bool es, bool compatibility, Preprocessed& into);
     void run();
 
 private:
@@ -400,7 +401,7 @@ private:
     Call readArguments(TokenList& list, std::list<Token>::iterator name, std::list<Token>::iterator& last,
                        std::vector<TokenList>& arguments);
     void paste(TokenList& list);
-    bool pasted(Token& left, const Token& right);
+    void pasteOnto(Token& left, const Token& right);
     void evaluateDefined(TokenList& list);
     void pushActive(const std::string& name, uint64_t marker);
     void popActive();
@@ -442,7 +443,6 @@ private:
     std::unordered_map<std::string, int> activeCount_;
     long budget_ = kExpansionBudget;
     uint64_t serial_ = 0;
-    std::unordered_map<std::string, int> expansionName_;
 
     // The function-like macro call being read across line ends.
     bool newlineAsSpace_ = false;
@@ -450,7 +450,8 @@ private:
     bool controlLine_ = false;
 };
 
-Preprocessor::Preprocessor(const std::vector<JoinedLine>& lines, int version, bool es, Preprocessed& into)
+Preprocessor::Preprocessor(const std::vector<JoinedLine>& lines, int version, bool es, bool compatibility,
+                           Preprocessed& into)
     : lines_(lines), into_(into), lexer_(lines), compilerCountsOn_(!es && version < 330) {
     auto builtIn = [this](const char* name, long long value) {
         Macro& macro = macros_[name];
@@ -459,6 +460,7 @@ Preprocessor::Preprocessor(const std::vector<JoinedLine>& lines, int version, bo
     };
     builtIn("__VERSION__", version);
     if (es) builtIn("GL_ES", 1);
+    else if (version >= 150 && compatibility) builtIn("GL_compatibility_profile", 1);
     else if (version >= 150) builtIn("GL_core_profile", 1);
     if (version >= 130 || es) builtIn("GL_FRAGMENT_PRECISION_HIGH", 1);
 }
@@ -523,8 +525,8 @@ void Preprocessor::run() {
         // #version must come before anything but blanks and comments.
         if (std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind != Kind::Space; }))
             versionSeen_ = true;
-        out.number = LineNumber{0, compilerNumber++};
         // Mesa's compiler keeps the source string 0 whatever a #line says.
+        out.number = LineNumber{0, compilerNumber++};
         if (renumberings_.size() > renumberings)
             compilerNumber = renumberings_.back().number + (compilerCountsOn_ ? 1 : 0);
         into_.output.push_back(std::move(out));
@@ -1032,7 +1034,7 @@ void Preprocessor::paste(TokenList& list) {
         const auto right = nextWord(next);
         if (right == list.tokens.end()) return;  // "##" at an end: an error, and the list stays as it is
         const Token pastedRight = *right;
-        pasted(*it, pastedRight);
+        pasteOnto(*it, pastedRight);
         list.tokens.erase(std::next(it), std::next(right));
     }
     list.lastWordIsLast();
@@ -1040,27 +1042,23 @@ void Preprocessor::paste(TokenList& list) {
 
 // Pastes `right` onto `left`, as Mesa does: a few punctuator pairs, and words and numbers together; any
 // other pair is an error that leaves `left` alone.
-bool Preprocessor::pasted(Token& left, const Token& right) {
-    if (right.kind == Kind::Placeholder) return true;
+void Preprocessor::pasteOnto(Token& left, const Token& right) {
+    if (right.kind == Kind::Placeholder) return;
     if (left.kind == Kind::Placeholder) {
         left = right;
-        return true;
+        return;
     }
     if (left.kind == Kind::Punctuator && right.kind == Kind::Punctuator) {
         static const char* const kPairs[] = {"<<", "<=", ">>", ">=", "==", "!=", "&&", "||"};
         const std::string pair = left.text + right.text;
         for (const char* candidate : kPairs)
-            if (pair == candidate) {
-                left.text = pair;
-                return true;
-            }
-        return false;
+            if (pair == candidate) left.text = pair;
+        return;
     }
     auto wordLike = [](Kind kind) { return kind == Kind::Identifier || kind == Kind::Other || kind == Kind::Integer; };
-    if (!wordLike(left.kind) || !wordLike(right.kind)) return false;
-    if (left.kind == Kind::Integer && (right.kind != Kind::Integer || !isDigit(right.text[0]))) return false;
+    if (!wordLike(left.kind) || !wordLike(right.kind)) return;
+    if (left.kind == Kind::Integer && (right.kind != Kind::Integer || !isDigit(right.text[0]))) return;
     left.text += right.text;
-    return true;
 }
 
 }  // namespace
@@ -1074,10 +1072,10 @@ TextPlace JoinedLine::place(size_t offset) const {
     return TextPlace{piece->start.line, static_cast<int>(std::min<long long>(column, INT32_MAX))};
 }
 
-Preprocessed preprocess(const std::vector<std::string>& lines, int version, bool es) {
+Preprocessed preprocess(const std::vector<std::string>& lines, int version, bool es, bool compatibility) {
     Preprocessed result;
     result.lines = joinContinuedLines(lines);
-    Preprocessor(result.lines, version, es, result).run();
+    Preprocessor(result.lines, version, es, compatibility, result).run();
     return result;
 }
 

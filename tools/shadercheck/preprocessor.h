@@ -75,8 +75,9 @@ struct Preprocessed {
     std::vector<LineNumber> standardNumbers;      // as the GLSL specification numbers it
 };
 
-// `version` and `es` come from the text's #version: before GLSL 3.30 the compiler numbers the line after
-// "#line N" N + 1, from GLSL 3.30 and in GLSL ES, N (Mesa's preprocessor numbers it N in every version).
-Preprocessed preprocess(const std::vector<std::string>& lines, int version, bool es);
+// `version`, `es` and `compatibility` come from the text's #version, which decides the macros predefined
+// and the compiler's #line: before GLSL 3.30 it numbers the line after "#line N" N + 1, from GLSL 3.30 and
+// in GLSL ES, N (Mesa's preprocessor numbers it N in every version).
+Preprocessed preprocess(const std::vector<std::string>& lines, int version, bool es, bool compatibility);
 
 }  // namespace shadercheck

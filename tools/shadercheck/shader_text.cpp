@@ -122,7 +122,8 @@ constexpr size_t kExpansionsShown = 10;
 
 ShaderText::ShaderText(const std::string& text) : lines_(splitLines(text)), code_(withoutComments()) {
     readVersion();
-    preprocessed_ = preprocess(lines_, version_.number, version_.es);
+    const bool compatibility = version_.line.find("compatibility") != std::string::npos;
+    preprocessed_ = preprocess(lines_, version_.number, version_.es, compatibility);
     indexNumbers();
     readDeclarations();
 }
