@@ -57,14 +57,16 @@ TEST(MessagePlaces, ThroughMacros) {
         "}\n";
     expectPlaces(source, {
         {"after object-like macros, one of them nested", "0:12(46): error: `angle' undeclared\n", {"12:29 error"}},
-        {"inside an object-like macro's expansion", "0:12(12): error: operands to arithmetic operators must be numeric\n",
+        {"inside an object-like macro's expansion",
+         "0:12(12): error: operands to arithmetic operators must be numeric\n",
          {"12:15 error", "2:12 note: in the expansion of PI"}},
         {"inside a macro inside a macro", "0:13(26): error: `radius' undeclared\n",
          {"13:15 error", "5:20 note: in the expansion of AREA", "4:16 note: in the expansion of RADIUS"}},
         {"the same macro's second use in that expansion", "0:13(35): error: `radius' undeclared\n",
          {"13:15 error", "5:29 note: in the expansion of AREA", "4:16 note: in the expansion of RADIUS"}},
         {"a misspelt argument of a function-like macro", "0:14(23): error: `colour' undeclared\n", {"14:27 error"}},
-        {"inside a function-like macro's expansion", "0:14(13): error: operands to arithmetic operators must be numeric\n",
+        {"inside a function-like macro's expansion",
+         "0:14(13): error: operands to arithmetic operators must be numeric\n",
          {"14:15 error", "6:22 note: in the expansion of BLEND"}},
         {"a misspelt argument handed on to a second macro", "0:15(14): error: `tint' undeclared\n", {"15:19 error"}},
         {"inside a function-like macro called by another",
@@ -170,7 +172,8 @@ TEST(MessagePlaces, ThroughJoinedLines) {
         {"the continued line's start", "0:6(12): error: operands to arithmetic operators must be numeric\n",
          {"6:15 error"}},
         {"a macro call's arguments over two lines", "0:8(22): error: `noise' undeclared\n", {"9:19 error"}},
-        {"inside a macro defined over three lines", "0:8(13): error: operands to arithmetic operators must be numeric\n",
+        {"inside a macro defined over three lines",
+         "0:8(13): error: operands to arithmetic operators must be numeric\n",
          {"8:15 error", "3:6 note: in the expansion of SUM"}},
         {"after a comment over two lines", "0:9(16): error: `glow' undeclared\n", {"11:40 error"}},
         // Mesa does not give back the line a call's arguments took: from there on its numbers are one less.
@@ -327,8 +330,10 @@ TEST(AnyText, MacrosThatRecurseNestOrGrow) {
     // Each macro doubles the last: 2^31 tokens, far past the budget. The place is the use; of the 31
     // expansions it lies in, the outermost five and the innermost five are shown.
     std::string doubling = "#define A0 x x\n";
-    for (int i = 1; i <= 30; ++i)
-        doubling += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+    for (int i = 1; i <= 30; ++i) {
+        const std::string last = "A" + std::to_string(i - 1);
+        doubling += "#define A" + std::to_string(i) + " " + last + " " + last + "\n";
+    }
     doubling += "float v = A30;\n";
     const std::vector<std::string> grown = places(doubling, "0:32(11): error: `x' undeclared\n");
     ASSERT_EQ(11u, grown.size());
@@ -339,7 +344,8 @@ TEST(AnyText, MacrosThatRecurseNestOrGrow) {
 
 // Lines of a megabyte, a comment that never ends, zero bytes and bytes that are not UTF-8 are text like any.
 TEST(AnyText, LongLinesOpenCommentsAndStrangeBytes) {
-    const std::string longLine = "#define A a\nfloat v = " + repeated("A + ", 100000) + repeated("b + ", 150000) + "y;\n";
+    const std::string longLine =
+        "#define A a\nfloat v = " + repeated("A + ", 100000) + repeated("b + ", 150000) + "y;\n";
     EXPECT_EQ((std::vector<std::string>{"2:1000011 error"}),
               places(longLine, "0:2(1000011): error: `y' undeclared\n"));
     EXPECT_EQ((std::vector<std::string>{"2:11 error", "4:1 error"}),

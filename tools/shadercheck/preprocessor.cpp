@@ -13,9 +13,11 @@ namespace shadercheck {
 namespace {
 
 // Bounds on the work one text can cause, far beyond what real shaders need: the tokens all macro
-// expansions of the text may make (or look through for a call's arguments) together; how deep macro calls
-// may nest inside arguments; how deep an #if's parentheses may nest.
-constexpr long kExpansionBudget = 1 << 18;
+// expansions of the text may make (or look through for a call's arguments) together, in proportion to the
+// text's size (a real shader's expansions make a few tokens for each of its characters); how deep macro
+// calls may nest inside arguments; how deep an #if's parentheses may nest.
+constexpr long long kExpansionBudget = 1 << 16;
+constexpr long long kExpansionBudgetPerCharacter = 16;
 constexpr int kArgumentDepth = 64;
 constexpr int kExpressionDepth = 256;
 // #line numbers beyond this are taken as this, so that counting on from them cannot overflow.
@@ -441,7 +443,7 @@ private:
     };
     std::vector<Active> active_;
     std::unordered_map<std::string, int> activeCount_;
-    long budget_ = kExpansionBudget;
+    long long budget_;
     uint64_t serial_ = 0;
 
     // The function-like macro call being read across line ends.
@@ -452,7 +454,9 @@ private:
 
 Preprocessor::Preprocessor(const std::vector<JoinedLine>& lines, int version, bool es, bool compatibility,
                            Preprocessed& into)
-    : lines_(lines), into_(into), lexer_(lines), compilerCountsOn_(!es && version < 330) {
+    : lines_(lines), into_(into), lexer_(lines), compilerCountsOn_(!es && version < 330), budget_(kExpansionBudget) {
+    for (const JoinedLine& line : lines)
+        budget_ += kExpansionBudgetPerCharacter * static_cast<long long>(line.text.size());
     auto builtIn = [this](const char* name, long long value) {
         Macro& macro = macros_[name];
         macro.builtIn = true;
@@ -976,7 +980,7 @@ bool Preprocessor::expandToken(TokenList& list, std::list<Token>::iterator at, s
             expansion.append(made(fromBody(token, id), Kind::Placeholder, std::string()));
             continue;
         }
-        budget_ -= static_cast<long>(argument.tokens.size());
+        budget_ -= static_cast<long long>(argument.tokens.size());
         if (budget_ < 0) break;
         TokenList copy(argument);
         if (depth < kArgumentDepth) expandList(copy, mode, depth + 1);
