@@ -1,6 +1,6 @@
 """Runs the main job as its users do: scripts/run.sh from a folder of their own with file names relative to
-it, and a second run while a live preview of the first is still open, which must leave that preview
-running. Needs the X display the test script provides (scripts/display.sh).
+it, a second run while a live preview of the first is still open, which must leave that preview running,
+and its output as a Linux program reads it (lines ending in LF, the tool's exit status). Needs the X display the test script provides (scripts/display.sh).
 
     python3 scripts/check_main_job.py [--results FOLDER]
 """
@@ -37,6 +37,23 @@ def relative_names(work):
         problems.append(f"the report does not name mine.frag as given: {run.stdout}")
     if not os.path.isfile(os.path.join(work, "out", "mine.png")):
         problems.append("out/mine.png was not written in the folder run.sh was run in")
+    return problems
+
+
+def lines_end_in_lf_and_the_status_is_the_tools(work):
+    """Read on Linux, a Windows program's lines end in LF like every other's, on both streams, and the exit
+    status is shadercheck's own."""
+    problems = []
+    shutil.copy(os.path.join(REPOSITORY, "examples", "broken.frag"), os.path.join(work, "broken.frag"))
+    for arguments, status in ((["broken.frag"], 1), (["broken.frag", "--size", "0x0"], 2)):
+        run = subprocess.run(["bash", RUN, *arguments], cwd=work, capture_output=True)
+        if run.returncode != status:
+            problems.append(f"{arguments}: exit status {run.returncode}, not {status}")
+        for name, stream in (("output", run.stdout), ("error stream", run.stderr)):
+            if b"\r" in stream:
+                problems.append(f"{arguments}: the {name} holds CR: {stream[:200]!r}")
+        if status == 1 and not any(line.endswith(b"compiled no") for line in run.stdout.split(b"\n")):
+            problems.append(f"{arguments}: no line ends in 'compiled no': {run.stdout[:400]!r}")
     return problems
 
 
@@ -89,6 +106,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         results.case("resolves_file_names_from_the_folder_it_is_run_in", relative_names(work))
         results.case("leaves_a_running_preview_open", preview_outlives_another_run(work))
+        results.case("ends_lines_in_lf_with_the_tools_exit_status", lines_end_in_lf_and_the_status_is_the_tools(work))
     if arguments.results:
         results.write(os.path.join(arguments.results, "main_job.xml"))
     sys.exit(1 if results.failed() else 0)

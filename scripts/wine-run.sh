@@ -2,7 +2,7 @@
 # Runs a Windows program under Wine, quietly, in the project's own Wine prefix, on the current X display.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-export WINEPREFIX="${KESTRANO_WINEPREFIX:-$here/../build/wineprefix}"
+export WINEPREFIX="${WINEPREFIX:-$here/../build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No debugger for a program that crashes: Wine would start one and wait for it, and the run would hang until
 # ctest's timeout. Without it the program ends at once with Wine's one-line report of the fault.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -80,12 +81,15 @@ public:
     }
 
     const std::string& output() const { return output_; }
+    bool closedByWatchdog() const { return closedByWatchdog_; }
 
 private:
     void watch() {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!finished.wait_for(lock, std::chrono::seconds(45), [this] { return finished_; }))
+        if (!finished.wait_for(lock, std::chrono::seconds(45), [this] { return finished_; })) {
+            closedByWatchdog_ = true;
             PostMessageA(window(), WM_CLOSE, 0, 0);
+        }
     }
 
     FILE* pipe_;
@@ -93,6 +97,7 @@ private:
     std::mutex mutex_;
     std::condition_variable finished;
     bool finished_ = false;
+    std::atomic<bool> closedByWatchdog_{false};
     std::thread watchdog_;
 };
 
@@ -111,11 +116,14 @@ TEST(Preview, LastWindowFrameIsTheFrameOfTheCheck) {
                              quoted(example("picture.png")) + " --size 96x64 --time 1.25 --png ";
     fs::remove(windowFrame);
     fs::remove(checkFrame);
-    const ToolRun window = runTool(pair + quoted(windowFrame.string()) + " --window --frames 3");
-    ASSERT_EQ(0, window.status) << window.output;
-    EXPECT_NE(std::string::npos, window.output.find(" loaded\n")) << window.output;
-    EXPECT_NE(std::string::npos, window.output.find("picture                       GL_SAMPLER_2D")) << window.output;
-    EXPECT_NE(std::string::npos, window.output.find("closed after 3 frames")) << window.output;
+    // Run as the other previews are, so that a window that never draws is closed by the watchdog and fails
+    // here instead of holding the suite until its time runs out.
+    RunningPreview window(pair + quoted(windowFrame.string()) + " --frames 3");
+    ASSERT_EQ(0, window.finish()) << window.output();
+    EXPECT_FALSE(window.closedByWatchdog()) << window.output();
+    EXPECT_NE(std::string::npos, window.output().find(" loaded\n")) << window.output();
+    EXPECT_NE(std::string::npos, window.output().find("picture                       GL_SAMPLER_2D")) << window.output();
+    EXPECT_NE(std::string::npos, window.output().find("closed after 3 frames")) << window.output();
     const ToolRun check = runTool(pair + quoted(checkFrame.string()));
     ASSERT_EQ(0, check.status) << check.output;
 
@@ -248,6 +256,41 @@ TEST(Preview, APassReloadsOnSaveAndRStartsItAgain) {
     EXPECT_EQ(0, preview.finish()) << preview.output();
     expectFrameOfOneColour(frame, 24, 24, {255, 0, 255});
     for (const fs::path& path : {pass, main, frame}) fs::remove(path);
+}
+
+// The project's Game of Life seeds itself on frame 0 only: it lives on through a save of its pass and a resize
+// of the window, which keep the pass's content and the frame counter.
+TEST(Preview, TheGameOfLifeSurvivesASaveAndAResize) {
+    const fs::path life = outputFile("live_life.frag"), cells = outputFile("live_life.png");
+    std::FILE* source = std::fopen(example("life.frag").c_str(), "rb");
+    ASSERT_NE(nullptr, source);
+    std::string text;
+    for (int c = std::fgetc(source); c != EOF; c = std::fgetc(source)) text += static_cast<char>(c);
+    std::fclose(source);
+    writeText(life, text);
+    fs::remove(cells);
+    RunningPreview preview(vertexShader() + " " + quoted(example("life_view.frag")) + " --pass life=" +
+                           quoted(life.string()) + " --size 64x48 --png-pass life=" + quoted(cells.string()));
+    ASSERT_TRUE(preview.waitFor("textures (1)")) << preview.output();
+    Sleep(500);
+    writeText(life, text + "// saved again\n");
+    ASSERT_TRUE(preview.waitFor(" reloaded pass life: ok")) << preview.output();
+    RECT outer = {0, 0, 80, 60};
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(preview.window(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Sleep(500);
+    PostMessageA(preview.window(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(0, preview.finish()) << preview.output();
+    const Png image = readPng(cells);
+    ASSERT_EQ(80, image.width);
+    ASSERT_EQ(60, image.height);
+    int alive = 0;
+    for (int row = 0; row < image.height; ++row)
+        for (int x = 0; x < image.width; ++x) alive += image.at(x, row)[0] > 128 ? 1 : 0;
+    EXPECT_GT(alive, 20) << "the cells died out: the save or the resize cleared the pass";
+    fs::remove(life);
+    fs::remove(cells);
 }
 
 }  // namespace

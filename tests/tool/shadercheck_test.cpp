@@ -65,7 +65,7 @@ TEST(Shadercheck, FailuresGiveTheirStatusAndOneClearLine) {
         const char* what;
         std::string arguments;
         int status;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"compile failure", vertexShader() + " " + quoted(example("broken.frag")), 1, "compiled no"},
         {"link failure", quoted(missingMain.string()) + " " + quoted(example("gradient.frag")), 1, "linked no"},
@@ -91,7 +91,13 @@ TEST(Shadercheck, FailuresGiveTheirStatusAndOneClearLine) {
          "the plugin cannot work here: No shading language on this test context. It never prepares !"},
         {"--texture without a file", textured + " --texture picture", 2, "--texture wants NAME=FILE.png"},
         {"--texture of a missing file", textured + " --texture picture=" + quoted(example("no_such.png")), 2,
-         "no_such.png' is not a readable PNG"},
+         "--texture picture: no such file: '" + example("no_such.png") + "'"},
+        {"a usage error asked for as JSON", vertexShader() + " " + quoted(example("tiles.frag")) +
+                                                " --json --set tiles=six", 2,
+         "\"error\": \"--set tiles: 'six' is not a number (nor true or false)\",\n  \"exit_status\": 2"},
+        {"a vertex shader alone", vertexShader(), 1,
+         "fullscreen.vert' looks like a vertex shader (its name ends in .vert), but a file given alone is the "
+         "fragment shader: give VERTEX FRAGMENT"},
         {"--texture of a file that is no PNG", textured + " --texture picture=" + vertexShader(), 2,
          "fullscreen.vert' is not a readable PNG"},
         {"--texture of no uniform", textured + " --texture nothing=" + picture, 2,
@@ -387,6 +393,21 @@ TEST(Shadercheck, ThePngIsOpaqueUnlessAlphaIsKept) {
     }
     fs::remove(fragment);
     fs::remove(frame);
+}
+
+// A version the context lacks fails the built-in vertex shader too, written in the same version: the
+// message is shown once, against the author's file.
+TEST(Shadercheck, AVersionTheContextLacksIsReportedOnce) {
+    const fs::path fragment = outputFile("version500.frag");
+    writeText(fragment, "#version 500\nvoid main() { gl_FragColor = vec4(1.0); }\n");
+    const ToolRun run = runTool(quoted(fragment.string()));
+    EXPECT_EQ(1, run.status) << run.output;
+    const std::string message = "error: GLSL 5.00 is not supported.";
+    const size_t first = run.output.find(message);
+    ASSERT_NE(std::string::npos, first) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find(message, first + 1)) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(fragment.string() + ":1:10: " + message)) << run.output;
+    fs::remove(fragment);
 }
 
 TEST(Shadercheck, HelpExplainsEveryOptionTheConventionalUniformsAndTheExitStatuses) {

@@ -1,5 +1,7 @@
 #include "check.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "builtin_vertex.h"
@@ -8,6 +10,7 @@
 namespace shadercheck {
 
 using refhost::Arg;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -66,21 +69,47 @@ std::vector<ActiveVariable> listActive(Commands& commands, int32_t program, int3
     return variables;
 }
 
+// A file given alone is taken for a fragment shader; one that reads like a vertex shader gets a word.
+std::string vertexShaderHint(const StageReport& fragment) {
+    const std::string extension = fs::path(fragment.file).extension().string();
+    const bool byName = extension == ".vert" || extension == ".vs" || extension == ".vsh" || extension == ".glslv";
+    if (!byName && !fragment.text->mentions("gl_Position")) return std::string();
+    return "'" + fragment.file + "' looks like a vertex shader (" +
+           (byName ? "its name ends in " + extension : std::string("it writes gl_Position")) +
+           "), but a file given alone is the fragment shader: give VERTEX FRAGMENT";
+}
+
+// A fragment shader alone is paired with the built-in vertex shader, written in its version: a version
+// the context lacks fails both with the same message, which is the fragment shader's to show.
+void pairWithBuiltInVertex(Commands& commands, ProgramReport& report) {
+    report.builtIn = builtInVertexShader(*report.fragment.text);
+    report.builtInVertex = true;
+    report.vertex = compileText(commands, "CreateVertexShader", report.builtIn.source);
+    std::vector<Diagnostic>& vertex = report.vertex.diagnostics;
+    const std::vector<Diagnostic>& fragment = report.fragment.diagnostics;
+    vertex.erase(std::remove_if(vertex.begin(), vertex.end(),
+                                [&](const Diagnostic& d) {
+                                    return std::any_of(fragment.begin(), fragment.end(), [&](const Diagnostic& f) {
+                                        return f.message == d.message;
+                                    });
+                                }),
+                 vertex.end());
+    for (const std::string& input : report.builtIn.unwritten)
+        report.warnings.push_back("fragment input '" + input + "' is written by no vertex shader: it reads 0. The "
+                                  "built-in vertex shader writes the texture coordinate only, into an input named " +
+                                  textureCoordinateNames() + ", or into the one vec2 input of another name; give a "
+                                  "vertex shader of your own for the rest");
+    const std::string hint = vertexShaderHint(report.fragment);
+    if (!hint.empty()) report.warnings.push_back(hint);
+}
+
 }  // namespace
 
 ProgramReport checkProgram(Commands& commands, const std::string& vertexFile, const std::string& fragmentFile) {
     ProgramReport report;
     if (vertexFile.empty()) {
         report.fragment = compileFile(commands, "CreateFragmentShader", fragmentFile);
-        const BuiltInVertexShader builtIn = builtInVertexShader(*report.fragment.text);
-        report.vertex = compileText(commands, "CreateVertexShader", builtIn.source);
-        report.builtInVertex = true;
-        report.builtIn = builtIn;
-        for (const std::string& input : builtIn.unwritten)
-            report.warnings.push_back("fragment input '" + input + "' is written by no vertex shader: it reads 0. The "
-                                      "built-in vertex shader writes the texture coordinate only, into an input "
-                                      "named " + textureCoordinateNames() + ", or into the one vec2 input of "
-                                      "another name; give a vertex shader of your own for the rest");
+        pairWithBuiltInVertex(commands, report);
     } else {
         report.vertex = compileFile(commands, "CreateVertexShader", vertexFile);
         try {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "options.h"
 #include "preview.h"
 #include "refhost/reference_host.h"
@@ -51,10 +53,10 @@ int check(refhost::Host& host, const Options& options, std::vector<TexturePictur
     }
     const PluginFacts plugin = describePlugin(options.plugin, host.registry());
     ReportContents report = sceneReport(plugin, scene);
+    std::vector<std::string> errors;
+    scene.inputProblems(errors, report.warnings);
     const bool good = scene.allWork();
     if (good) {
-        std::vector<std::string> errors;
-        scene.inputProblems(errors, report.warnings);
         if (!errors.empty()) throw UsageError(errors.front());
         const bool drawing = !options.png.empty() || !options.passPictures.empty() || options.frames > 0;
         if (drawing) report.pictures = writePictures(scene, drawFrames(scene, options), options);
@@ -88,6 +90,11 @@ int main(int argc, char** argv) {
         return options ? shadercheck::run(*options) : 0;
     } catch (const std::exception& e) {
         std::cerr << "shadercheck: " << e.what() << "\n";
+        // A script that asked for JSON reads the error as JSON too, whatever the error was.
+        if (std::find(argv + 1, argv + argc, std::string("--json")) != argv + argc)
+            std::cout << nlohmann::json{{"error", e.what()}, {"exit_status", 2}}.dump(2, ' ', false,
+                                                                                   nlohmann::json::error_handler_t::replace)
+                      << "\n";
         return 2;
     }
 }

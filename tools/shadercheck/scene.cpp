@@ -79,9 +79,10 @@ std::string Scene::problemPrefix(const Program& program) const {
 void Scene::inputProblems(std::vector<std::string>& errors, std::vector<std::string>& warnings) const {
     std::vector<const UniformPlan*> shown;
     for (const Program& program : programs_) {
+        if (program.last)
+            for (const std::string& warning : program.last->warnings) warnings.push_back(problemPrefix(program) + warning);
         if (!program.shown) continue;
         shown.push_back(&program.plan);
-        for (const std::string& warning : program.shown->warnings) warnings.push_back(problemPrefix(program) + warning);
         for (const std::string& error : program.plan.errors) errors.push_back(problemPrefix(program) + error);
         for (const std::string& warning : program.plan.warnings)
             warnings.push_back(problemPrefix(program) + warning);

@@ -1,5 +1,6 @@
 #include "texture.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "frame.h"
@@ -13,6 +14,9 @@ namespace shadercheck {
 TexturePicture readTexturePicture(const TextureSetting& setting) {
     TexturePicture picture;
     picture.setting = setting;
+    std::error_code error;
+    if (!std::filesystem::exists(setting.file, error))
+        throw UsageError("--texture " + setting.sampler + ": no such file: '" + setting.file + "'");
     int channels = 0;
     stbi_set_flip_vertically_on_load(1);
     stbi_uc* pixels = stbi_load(setting.file.c_str(), &picture.width, &picture.height, &channels, 4);
