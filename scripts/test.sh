@@ -8,7 +8,7 @@
 #   main-job  scripts/run.sh from another folder, and beside a live preview left open
 #   release   the release package as a user gets it, and two clean builds compared byte for byte
 #   valgrind  the real-GL tests under memcheck (native build)
-#   fuzz      a minute of the call fuzzer
+#   fuzz      a minute of each fuzzer: the call fuzzer, the text fuzzer
 #
 #   scripts/test.sh                   # everything
 #   scripts/test.sh native sanitize   # the chosen stages, in the order above
@@ -84,9 +84,9 @@ if wanted valgrind; then
   grep -m1 "ERROR SUMMARY" build/native/valgrind.log || true
 fi
 
-# A short run of the call fuzzer on a copy of its corpus (scripts/fuzz.sh runs it longer).
+# A short run of each fuzzer on a copy of its corpus (scripts/fuzz.sh runs them longer).
 if wanted fuzz; then
-  echo "== fuzz: 60 s of calls"
+  echo "== fuzz: 60 s of calls, 60 s of shader texts and logs"
   scripts/fuzz.sh 60 || { echo "fuzz: FAILED"; status=1; }
 fi
 

@@ -143,6 +143,33 @@ TEST(Diagnostics, LinkMessagesNameNoFile) {
     EXPECT_EQ("warning", diagnostics[1].severity);
 }
 
+// Mesa's link log runs two messages together when neither shader compiled (as for a "#version 500" pair).
+TEST(Diagnostics, MessagesALogRunsTogetherAreReadApart) {
+    std::ostringstream out;
+    for (const Diagnostic& diagnostic : readLinkLog("error: linking with uncompiled/unspecialized shadererror: "
+                                                    "linking with uncompiled/unspecialized shader"))
+        printDiagnostic(out, diagnostic);
+    EXPECT_EQ("error: linking with uncompiled/unspecialized shader\n"
+              "error: linking with uncompiled/unspecialized shader\n",
+              out.str());
+    // A message that only holds the word stays whole.
+    EXPECT_EQ("shader.frag:4:40: error: `terror' undeclared\n"
+              "    4 |     gl_FragColor = vec4(colour, 1.0) + lum;\n"
+              "      |                                        ^\n",
+              printed("0:4(37): error: `terror' undeclared\n", kSource));
+}
+
+// A place inside a macro's expansion is shown at the macro's use, then at the macro's definition.
+TEST(Diagnostics, AnExpansionsNoteShowsTheMacrosDefinition) {
+    EXPECT_EQ("shader.frag:3:11: error: `radius' undeclared\n"
+              "    3 | float a = R;\n"
+              "      |           ^\n"
+              "shader.frag:2:11: note: in the expansion of R\n"
+              "    2 | #define R radius\n"
+              "      |           ^\n",
+              printed("0:3(11): error: `radius' undeclared\n", "#version 110\n#define R radius\nfloat a = R;\n"));
+}
+
 TEST(Diagnostics, JsonCarriesFileLineColumnSeverityMessage) {
     const std::vector<Diagnostic> diagnostics =
         readCompileLog("0:4(37): error: `lum' undeclared\nsomething else\n", "shader.frag", ShaderText(kSource));

@@ -123,5 +123,40 @@ TEST(BuiltInVertexShader, WritesTheTextureCoordinateUnderTheFragmentShadersNames
     }
 }
 
+// The lines of a shader's text before its main().
+std::vector<std::string> linesBeforeMain(const std::string& source) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < source.size();) {
+        const size_t end = source.find('\n', start);
+        const std::string line = source.substr(start, end - start);
+        if (line.compare(0, 9, "void main") == 0 || end == std::string::npos) break;
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// GLSL 1.30 and GLSL ES 3.00 replaced `attribute` and `varying` with `in` and `out`: the built-in vertex
+// shader follows from exactly those versions on.
+TEST(BuiltInVertexShader, DeclaresInAndOutFromGlsl130AndGlslEs300) {
+    struct Case {
+        const char* version;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"", {"attribute vec4 position;", "varying vec2 uv;"}},
+        {"#version 120", {"#version 120", "attribute vec4 position;", "varying vec2 uv;"}},
+        {"#version 130", {"#version 130", "in vec4 position;", "out vec2 uv;"}},
+        {"#version 150", {"#version 150", "in vec4 position;", "out vec2 uv;"}},
+        {"#version 330 core", {"#version 330 core", "in vec4 position;", "out vec2 uv;"}},
+        {"#version 100", {"#version 100", "attribute vec4 position;", "varying vec2 uv;"}},
+        {"#version 300 es", {"#version 300 es", "in vec4 position;", "out vec2 uv;"}},
+    };
+    for (const Case& c : cases) {
+        const bool inOut = c.expected.back().compare(0, 4, "out ") == 0;
+        const std::string fragment = std::string(c.version) + "\n" + (inOut ? "in" : "varying") + " vec2 uv;\n";
+        EXPECT_EQ(c.expected, linesBeforeMain(builtInVertexShader(ShaderText(fragment)).source)) << c.version;
+    }
+}
+
 }  // namespace
 }  // namespace shadercheck
