@@ -15,16 +15,17 @@ constexpr char kCut[] = "...";
 Text& Text::add(const char* text, std::size_t length) {
     // The last bytes of the room are kept for the mark of a cut and the zero.
     constexpr std::size_t kUsable = kRoom - sizeof(kCut);
-    if (length_ >= kUsable) return *this;
-    if (length > kUsable - length_) {
-        std::memcpy(bytes_ + length_, text, kUsable - length_);
-        std::memcpy(bytes_ + kUsable, kCut, sizeof(kCut));
-        length_ = kRoom - 1;
+    if (cut_ || length == 0) return *this;
+    if (length <= kUsable - length_) {
+        std::memcpy(bytes_ + length_, text, length);
+        length_ += length;
+        bytes_[length_] = '\0';
         return *this;
     }
-    std::memcpy(bytes_ + length_, text, length);
-    length_ += length;
-    bytes_[length_] = '\0';
+    std::memcpy(bytes_ + length_, text, kUsable - length_);
+    std::memcpy(bytes_ + kUsable, kCut, sizeof(kCut));
+    length_ = kRoom - 1;
+    cut_ = true;
     return *this;
 }
 
@@ -177,12 +178,6 @@ Text& Text::addQuotedPath(const char* text, std::size_t limit) {
     add(kCut);
     addEscaped(text + length - tail, tail, tail, true);
     return add('"');
-}
-
-void Text::truncate(std::size_t length) {
-    if (length >= length_) return;
-    length_ = length;
-    bytes_[length_] = '\0';
 }
 
 }  // namespace checked

@@ -41,15 +41,13 @@ public:
     // file, around "...".
     Text& addQuotedPath(const char* text, std::size_t limit);
 
-    // Cuts the text back to an earlier length.
-    void truncate(std::size_t length);
-
 private:
     // At most `limit` of the first `length` characters (up to a zero byte), escaped; "..." when cut.
     void addEscaped(const char* text, std::size_t length, std::size_t limit, bool quoting);
 
     char bytes_[kRoom];
     std::size_t length_ = 0;
+    bool cut_ = false;  // full: whatever comes is left out
 };
 
 }  // namespace checked
