@@ -469,7 +469,8 @@ void explainActive(const Call& call, GLenum error, Text& why) {
         why.add(uniforms ? "uniforms" : "attributes").add(" only once it links");
         return;
     }
-    const GLint count = facts::programValue(object, uniforms ? GL_ACTIVE_UNIFORMS : GL_ACTIVE_ATTRIBUTES);
+    GLint count = facts::programValue(object, uniforms ? GL_ACTIVE_UNIFORMS : GL_ACTIVE_ATTRIBUTES);
+    if (count < 0) count = 0;
     why.add("index ").addInt(index);
     why.add(index < 0 ? " is no index" : " is past the last active ").add(index < 0 ? "" : uniforms ? "uniform" : "attribute");
     why.add(": program ").addInt(program).add(" has ").addInt(count).add(uniforms ? " active uniform" : " active attribute");
