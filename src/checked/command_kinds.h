@@ -43,6 +43,16 @@ constexpr bool startsWith(const char* text, const char* prefix) {
     return *prefix == '\0';
 }
 
+// The place in the row of the parameter called `name`, as its index counted from the right (1 = the last);
+// 0 when the row has no such parameter.
+constexpr int32_t indexOf(const CommandRow& row, const char* name) {
+    int count = 0;
+    while (row.params[count].kind != Param::End) ++count;
+    for (int i = 0; i < count; ++i)
+        if (sameText(row.params[i].name, name)) return count - i;
+    return 0;
+}
+
 constexpr Kind kindOf(const char* name) {
     if (sameText(name, "glUniformMatrix4fv")) return Kind::MatrixSetter;
     if (startsWith(name, "glUniform")) return Kind::UniformSetter;
@@ -76,6 +86,16 @@ constexpr std::array<Kind, kCommandCount> kindsOfRows() {
 
 inline constexpr std::array<Kind, kCommandCount> kKinds = kindsOfRows();
 
+// Where each row has its `location` parameter (0: none): a setter's first check, made on every call.
+constexpr std::array<int32_t, kCommandCount> locationsOfRows() {
+    std::array<int32_t, kCommandCount> locations{};
+    for (int row = 0; row < kCommandCount; ++row)
+        locations[static_cast<std::size_t>(row)] = indexOf(kCommands[row], "location");
+    return locations;
+}
+
+inline constexpr std::array<int32_t, kCommandCount> kLocations = locationsOfRows();
+
 // A uniform setter's shape, from its name: glUniform3f sets three floats, glUniform2i two integers.
 struct SetterShape {
     int components;
@@ -87,15 +107,6 @@ constexpr SetterShape setterShape(const char* name) {
     return {name[9] - '0', name[10] == 'f'};
 }
 
-// The place in the row of the parameter called `name`, as its index counted from the right (1 = the last);
-// 0 when the row has no such parameter.
-constexpr int32_t indexOf(const CommandRow& row, const char* name) {
-    int count = 0;
-    while (row.params[count].kind != Param::End) ++count;
-    for (int i = 0; i < count; ++i)
-        if (sameText(row.params[i].name, name)) return count - i;
-    return 0;
-}
 
 }  // namespace checked
 }  // namespace kestrano

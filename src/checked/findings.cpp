@@ -660,27 +660,28 @@ void reportLoadSource(const Call& call) {
     Message(call, "answered 0").send(why);
 }
 
-void reportSetPath(const Call& call) {
+// SetShaderPath entered its folder when the current directory changed, or when the path names the one it was.
+void reportSetPath(const Call& call, const char* folderBefore) {
     const char* path = nullptr;
-    if (!call.stringParam("path", &path)) return;
+    char folder[1024];
+    if (!call.stringParam("path", &path) || !platform::currentDirectory(folder, sizeof(folder))) return;
+    if (folderBefore != nullptr && std::strcmp(folder, folderBefore) != 0) return;
     int64_t size = 0;
     Text why;
     if (path[0] == '\0') {
         why.add("the path is empty");
     } else {
         switch (kindOfFile(path, &size)) {
-            case platform::FileKind::Folder: return;  // entered
+            case platform::FileKind::Folder: return;
             case platform::FileKind::Missing: why.add("no such folder"); break;
             default: why.add("that is a file, not a folder"); break;
         }
     }
-    char folder[1024];
-    if (platform::currentDirectory(folder, sizeof(folder)))
-        why.add("; the current directory stays ").addForeign(folder, sizeof(folder));
+    why.add("; the current directory stays ").addForeign(folder, sizeof(folder));
     Message(call, "did not change the folder").send(why);
 }
 
-void reportSilentFailure(const Call& call) {
+void reportSilentFailure(const Call& call, const char* folderBefore) {
     int32_t location = 0;
     switch (call.kind) {
         case Kind::UniformSetter:
@@ -702,40 +703,15 @@ void reportSilentFailure(const Call& call) {
         case Kind::Compile: return reportCompile(call);
         case Kind::Link: return reportLink(call);
         case Kind::LoadSource: return reportLoadSource(call);
-        case Kind::SetPath: return reportSetPath(call);
+        case Kind::SetPath: return reportSetPath(call, folderBefore);
         default: return;
     }
 }
 
 }  // namespace
 
-Errors drainErrors() {
-    Errors errors;
-    while (errors.count < Errors::kMost) {
-        const GLenum error = checkGl.glGetError();
-        if (error == 0) break;
-        errors.codes[errors.count++] = error;
-    }
-    return errors;
-}
-
-bool worthALook(int row, const Recording& record) {
-    const CommandRow& command = kCommands[row];
-    int32_t location = 0;
-    switch (kKinds[static_cast<std::size_t>(row)]) {
-        case Kind::UniformSetter:
-        case Kind::MatrixSetter: return record.readInt(indexOf(command, "location"), &location) && location == -1;
-        case Kind::UniformLocation: return record.hasIntResult();
-        case Kind::AttribLocation: return record.hasIntResult() && record.intResult() == -1;
-        case Kind::LoadSource: return record.hasIntResult() && record.intResult() == 0;
-        case Kind::Compile:
-        case Kind::Link:
-        case Kind::SetPath: return true;
-        default: return false;
-    }
-}
-
-void reportCall(int row, const Recording& record, const Errors& before, const Errors& after) {
+void reportCall(int row, const Recording& record, const Errors& before, const Errors& after,
+                const char* folderBefore) {
     const Call call{row, kCommands[row], kKinds[static_cast<std::size_t>(row)], record};
     for (int i = 0; i < before.count; ++i) {
         Message message(call, before.codes[i], " before the command");
@@ -748,7 +724,7 @@ void reportCall(int row, const Recording& record, const Errors& before, const Er
         explainError(call, after.codes[i], why);
         Message(call, after.codes[i], "").send(why);
     }
-    if (after.count == 0) reportSilentFailure(call);
+    if (after.count == 0) reportSilentFailure(call, folderBefore);
     int32_t program = 0;
     const char* name = nullptr;
     if (call.kind == Kind::UniformLocation && record.hasIntResult() && record.intResult() >= 0 &&

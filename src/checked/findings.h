@@ -16,17 +16,11 @@ struct Errors {
     int count = 0;
 };
 
-// Reads GL's error flag until it is clear.
-Errors drainErrors();
-
-// Whether a call that raised no GL error is still worth a look: it may have failed without a word from GL (a
-// location of -1, a compile, a file that could not be read), or found a location later messages name. Decided
-// from what the handler read and set, with no GL call.
-bool worthALook(int row, const Recording& record);
-
 // Writes the messages about one call of the registration `row`, asking GL what it needs to say why, and
-// keeps what later calls' messages need (where each location came from).
-void reportCall(int row, const Recording& record, const Errors& before, const Errors& after);
+// keeps what later calls' messages need (where each location came from). `folderBefore` is the current
+// directory before the command, for SetShaderPath (null for every other command, or when it was not known).
+void reportCall(int row, const Recording& record, const Errors& before, const Errors& after,
+                const char* folderBefore);
 
 }  // namespace checked
 }  // namespace kestrano

@@ -12,14 +12,6 @@ const CallContextOps Recording::kTable = {
     setParamData,
 };
 
-Recording::Recording(CallContext* host) : proxy_{{&kTable}, this}, host_(host) {}
-
-bool Recording::readInt(int32_t index, int32_t* value) const {
-    if (!inRange(index) || (intsRead_ & bit(index)) == 0) return false;
-    *value = ints_[index];
-    return true;
-}
-
 bool Recording::readFloat(int32_t index, float* value) const {
     if (!inRange(index) || (floatsRead_ & bit(index)) == 0) return false;
     *value = floats_[index];

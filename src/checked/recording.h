@@ -13,7 +13,7 @@ namespace checked {
 
 class Recording {
 public:
-    explicit Recording(CallContext* host);
+    explicit Recording(CallContext* host) : proxy_{{&kTable}, this}, host_(host) {}
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
@@ -21,7 +21,11 @@ public:
     CallContext* context() { return &proxy_.base; }
 
     // What the handler read, by parameter index (1 = the last parameter); nothing for a parameter it did not.
-    bool readInt(int32_t index, int32_t* value) const;
+    bool readInt(int32_t index, int32_t* value) const {
+        if (!inRange(index) || (intsRead_ & bit(index)) == 0) return false;
+        *value = ints_[index];
+        return true;
+    }
     bool readFloat(int32_t index, float* value) const;
     bool readString(int32_t index, const char** value) const;
     // The dimensions of an array parameter the handler asked for: how many of them (0 to 2) and their sizes.

@@ -148,6 +148,24 @@ TEST_F(Messages, RepeatsAreCountedAtGrowingIntervals) {
               messages());
 }
 
+// SetShaderPath is judged from the folder it was given in: a relative folder it entered is no failure, though
+// the name means nothing from the folder it leads to.
+TEST_F(Messages, SaySetShaderPathFailedOnlyWhenItDid) {
+    scratch::ScratchDirectory folder;
+    folder.write("shaders/a.frag", "void main() {}");
+    const scratch::CurrentDirectoryGuard keep;
+    std::filesystem::current_path(folder.path());
+    call("SetShaderPath", {Arg::text("shaders")});
+    EXPECT_EQ(std::vector<std::string>{}, messages());
+    call("SetShaderPath", {Arg::text(".")});
+    EXPECT_EQ(std::vector<std::string>{}, messages());
+    call("SetShaderPath", {Arg::text("shaders")});
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_EQ("kestrano_glsl: SetShaderPath(path=\"shaders\"): did not change the folder: no such folder; the current "
+              "directory stays " + std::filesystem::current_path().string(),
+              messages().front());
+}
+
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
