@@ -532,6 +532,10 @@ private:
         if (!why.empty()) fail(command, call, why);
     }
 
+    static bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+    }
+
     // Whether two decodings of the same arguments hold the same data after their runs, bit for bit.
     static bool sameCallerData(const CallData& a, const CallData& b) {
         if (a.count != b.count) return false;
@@ -541,10 +545,7 @@ private:
                 a.ints[slot] == b.ints[slot] &&
                 std::memcmp(&a.floats[slot], &b.floats[slot], sizeof(float)) == 0 && a.texts[slot] == b.texts[slot] &&
                 (a.decoded[slot].kind != Kind::IntArray || a.intArrays[slot] == b.intArrays[slot]) &&
-                (a.decoded[slot].kind != Kind::FloatArray ||
-                 (a.floatArrays[slot].size() == b.floatArrays[slot].size() &&
-                  std::memcmp(a.floatArrays[slot].data(), b.floatArrays[slot].data(),
-                              a.floatArrays[slot].size() * sizeof(float)) == 0));
+                (a.decoded[slot].kind != Kind::FloatArray || sameBits(a.floatArrays[slot], b.floatArrays[slot]));
             if (!same) return false;
         }
         return true;
