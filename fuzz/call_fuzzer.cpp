@@ -465,9 +465,10 @@ private:
         worstgl::State& gl = worstgl::state();
         gl.calls = 0;
         gl.faults.clear();
-        const CallOutcome outcome = kCheckedPlugin
-                                        ? host_->callRegistrationWith(which, kestrano::kCommands[which].handler, call.args)
-                                        : host_->callRegistration(which, call.args);
+        // The checked plugin registers its wrappers: the row's own handler is what it is compared with.
+        const CallOutcome outcome =
+            kCheckedPlugin ? host_->callRegistrationWith(which, kestrano::kCommands[which].handler, call.args)
+                           : host_->callRegistration(which, call.args);
         gl.expect = worstgl::Expectations{};
 
         std::vector<std::string> why;
@@ -507,7 +508,8 @@ private:
         if (directoryBefore != currentDirectory_ && ::chdir(directoryBefore.c_str()) != 0) std::abort();
         CallData& call = checkedCall_;
         call.clear();
-        for (const refhost::ParamSpec& param : command.params) decodeArgument(arguments, param, fileCommand, files_, call);
+        for (const refhost::ParamSpec& param : command.params)
+            decodeArgument(arguments, param, fileCommand, files_, call);
 
         worstgl::State& gl = worstgl::state();
         gl.faults.clear();
@@ -561,7 +563,8 @@ private:
         const std::string text(line, length);
         if (text.rfind("kestrano_glsl: ", 0) != 0) messageFaults().push_back("a message without its prefix: " + text);
         if (length > 1023) messageFaults().push_back("a message of " + std::to_string(length) + " bytes");
-        if (text.find_first_of("\r\n") != std::string::npos) messageFaults().push_back("a message of two lines: " + text);
+        if (text.find_first_of("\r\n") != std::string::npos)
+            messageFaults().push_back("a message of two lines: " + text);
         if (std::getenv("KESTRANO_FUZZ_TRACE") != nullptr) std::fprintf(stderr, "   %s\n", text.c_str());
     }
 #endif

@@ -290,7 +290,8 @@ struct WorstChecks {
     // Sixteen values, the most any integer state has: the first the fuzzer's answer (a program, a limit).
     static void KESTRANO_GLAPI glGetIntegerv(GLenum, GLint* data) {
         if (data == nullptr) return s().faults.push_back("glGetIntegerv: no block for the values");
-        if (!zeroFilled(data, 16 * sizeof(GLint))) s().faults.push_back("glGetIntegerv: the values do not start as zeros");
+        if (!zeroFilled(data, 16 * sizeof(GLint)))
+            s().faults.push_back("glGetIntegerv: the values do not start as zeros");
         data[0] = s().knobs.answer;
         for (int i = 1; i < 16; ++i) data[i] = written<GLint>(i);
     }

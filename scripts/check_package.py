@@ -261,7 +261,8 @@ def main():
         results.case("holds_what_INSTALL_txt_lists", check_contents(root, install_text))
 
         dll_checked = True
-        for dll, debug, kind in (("kestrano_glsl.dll", DEBUG_FILE, []), (CHECKED_DLL, CHECKED_DEBUG_FILE, ["--checked"])):
+        for dll, debug, kind in (("kestrano_glsl.dll", DEBUG_FILE, []),
+                                 (CHECKED_DLL, CHECKED_DEBUG_FILE, ["--checked"])):
             dll_check = [sys.executable, os.path.join(REPOSITORY, "scripts/check_dll.py"), *kind,
                          os.path.join(root, dll), "--debug", os.path.join(release, debug)]
             if args.results:

@@ -454,7 +454,8 @@ void explainBindAttrib(const Call& call, GLenum error, Text& why) {
     if (error == GL_INVALID_VALUE) {
         explainAttribIndex(call, why);
     } else if (error == GL_INVALID_OPERATION && call.stringParam("name", &name) && std::strncmp(name, "gl_", 3) == 0) {
-        why.add("the name ").addQuoted(name, kQuoted).add(" starts with \"gl_\", which GL keeps for its built-in attributes");
+        why.add("the name ").addQuoted(name, kQuoted);
+        why.add(" starts with \"gl_\", which GL keeps for its built-in attributes");
     }
 }
 
@@ -472,8 +473,12 @@ void explainActive(const Call& call, GLenum error, Text& why) {
     GLint count = facts::programValue(object, uniforms ? GL_ACTIVE_UNIFORMS : GL_ACTIVE_ATTRIBUTES);
     if (count < 0) count = 0;
     why.add("index ").addInt(index);
-    why.add(index < 0 ? " is no index" : " is past the last active ").add(index < 0 ? "" : uniforms ? "uniform" : "attribute");
-    why.add(": program ").addInt(program).add(" has ").addInt(count).add(uniforms ? " active uniform" : " active attribute");
+    const char* kind = uniforms ? "uniform" : "attribute";
+    if (index < 0)
+        why.add(" is no index");
+    else
+        why.add(" is past the last active ").add(kind);
+    why.add(": program ").addInt(program).add(" has ").addInt(count).add(" active ").add(kind);
     why.add(count == 1 ? "" : "s");
     if (count > 0) why.add(" (indexes 0 to ").addInt(count - 1).add(')');
 }
@@ -618,11 +623,12 @@ bool isRelative(const char* name) {
     return !rooted && !drive;
 }
 
-// " in the folder C:\Games (the current directory, which SetShaderPath sets)"
+// "; it was looked for in the folder C:\Games (the current directory, which SetShaderPath sets)"
 void addWhereLookedFor(Text& why) {
     char folder[1024];
-    if (platform::currentDirectory(folder, sizeof(folder)))
-        why.add(" in the folder ").addForeign(folder, sizeof(folder)).add(" (the current directory, which SetShaderPath sets)");
+    if (!platform::currentDirectory(folder, sizeof(folder))) return;
+    why.add("; it was looked for in the folder ").addForeign(folder, sizeof(folder));
+    why.add(" (the current directory, which SetShaderPath sets)");
 }
 
 // What `name` names, as the plugin opens it (its separators turned to the system's own).
@@ -655,7 +661,7 @@ void reportLoadSource(const Call& call) {
                     why.add("the file could not be read (no permission to read it, or no memory for its text)");
                 break;
         }
-        if (isRelative(name)) addWhereLookedFor(why.add("; it was looked for"));
+        if (isRelative(name)) addWhereLookedFor(why);
     }
     Message(call, "answered 0").send(why);
 }
@@ -688,7 +694,8 @@ void reportSilentFailure(const Call& call, const char* folderBefore) {
         case Kind::MatrixSetter:
             if (call.intParam("location", &location) && location == -1) {
                 Text why;
-                why.add("GL ignores location -1, which glGetUniformLocation answers for a name that is no active uniform");
+                why.add("GL ignores location -1, which glGetUniformLocation answers for a name that is no active ");
+                why.add("uniform");
                 Message(call, "ignored").send(why);
             }
             return;

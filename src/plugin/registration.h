@@ -58,7 +58,8 @@ void registerCommand(CommandRegistry* registry, const CommandRow& row) {
 
 void registerVocabulary(CommandRegistry* registry) {
     registry->ops->AddStringConstant(registry, "NL", kLineFeed);
-    for (const IntConstant& constant : kIntConstants) registry->ops->AddIntConstant(registry, constant.name, constant.value);
+    for (const IntConstant& constant : kIntConstants)
+        registry->ops->AddIntConstant(registry, constant.name, constant.value);
     for (const CommandRow& row : kCommands) registerCommand(registry, row);
 }
 

@@ -282,7 +282,8 @@ const Mistake kMistakes[] = {
          const int32_t most = realgl::glInteger(0x8869);  // GL_MAX_VERTEX_ATTRIBS
          p.call("glEnableVertexAttribArray", {Arg::integer(most)});
          return "kestrano_glsl: glEnableVertexAttribArray(index=" + at(most) + "): GL_INVALID_VALUE: index " +
-                at(most) + " is at or above GL_MAX_VERTEX_ATTRIBS, which is " + at(most) + " on this GL (indexes 0 to " +
+                at(most) + " is at or above GL_MAX_VERTEX_ATTRIBS, which is " + at(most) +
+                " on this GL (indexes 0 to " +
                 at(most - 1) + ")";
      }},
     {"BuiltInAttributeBound", realgl::kInvalidOperation,
@@ -462,7 +463,8 @@ TEST_F(RenderLoop, AFaultRepeatedEveryFrameIsWrittenOnceThenCounted) {
     }
 }
 
-constexpr char kGlowWithATypo[] = "#version 110\nuniform float glow;\nvoid main() {\n    gl_FragColor = vec4(glwo);\n}\n";
+constexpr char kGlowWithATypo[] =
+    "#version 110\nuniform float glow;\nvoid main() {\n    gl_FragColor = vec4(glwo);\n}\n";
 
 using UserProgram = realgl::RealGlTest;
 
@@ -479,7 +481,8 @@ TEST_F(UserProgram, ThreePlantedMistakesAreNamedWithTheirCauses) {
     const int32_t glow = plugin.shader("CreateFragmentShader", kGlowWithATypo);
     for (int frame = 0; frame < 3; ++frame) {
         plugin.call("glUseProgram", {Arg::integer(program)});
-        plugin.call("glUniform4f", {Arg::integer(colourAt), Arg::real(1), Arg::real(0.5), Arg::real(0.25), Arg::real(1)});
+        plugin.call("glUniform4f",
+                    {Arg::integer(colourAt), Arg::real(1), Arg::real(0.5), Arg::real(0.25), Arg::real(1)});
         plugin.call("glUniform1f", {Arg::integer(shadeAt), Arg::real(0.75)});
         plugin.call("glUseProgram", {Arg::integer(0)});
     }
