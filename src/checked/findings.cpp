@@ -100,13 +100,18 @@ bool isValue(const char* name) {
     return component || (name[0] == 'v' && name[1] >= '0' && name[1] <= '3' && name[2] == '\0');
 }
 
-void addParameter(Text& out, const Call& call, const ParamRow& param, int32_t index) {
+// `values`: a setter's values are given, or left out as "_" (to tell one fault from another).
+void addParameter(Text& out, const Call& call, const ParamRow& param, int32_t index, bool values) {
     const Recording& record = call.record;
     int32_t integer = 0;
     float real = 0;
     const char* text = nullptr;
     int32_t sizes[2] = {0, 0};
     const bool value = isValue(param.name);
+    if (value && !values) {
+        out.add('_');
+        return;
+    }
     switch (param.kind) {
         case Param::Int:
             if (!record.readInt(index, &integer)) break;
@@ -150,8 +155,9 @@ void addParameter(Text& out, const Call& call, const ParamRow& param, int32_t in
 }
 
 // "glUniform4f(location=2, 1, 0, 0, 1)"; a name registered more than once carries its overload's number
-// among them: "glGetUniformfv#2(program=3, location=1, params[4])".
-void addCall(Text& out, const Call& call) {
+// among them: "glGetUniformfv#2(program=3, location=1, params[4])". Without `values`: "glUniform4f(location=2,
+// _, _, _, _)".
+void addCall(Text& out, const Call& call, bool values) {
     const CommandRow& command = call.command;
     out.add(command.name);
     int overload = 0;
@@ -167,38 +173,49 @@ void addCall(Text& out, const Call& call) {
     while (command.params[count].kind != Param::End) ++count;
     for (int i = 0; i < count; ++i) {
         if (i > 0) out.add(", ");
-        addParameter(out, call, command.params[i], count - i);
+        addParameter(out, call, command.params[i], count - i, values);
     }
     out.add(')');
 }
 
-// One message about a call: "kestrano_glsl: CALL: WHAT: WHY", written when sent.
+// One message about a call: "kestrano_glsl: CALL: WHAT: WHY", written when sent; beside it the fault it tells,
+// the same without the setter's values.
 class Message {
 public:
     Message(const Call& call, const char* what) : row_(call.row) {
-        text_.add("kestrano_glsl: ");
-        addCall(text_, call);
-        keyFrom_ = text_.length();
-        text_.add(": ").add(what);
+        begin(call);
+        add(": ");
+        add(what);
     }
     Message(const Call& call, GLenum error, const char* after) : row_(call.row) {
-        text_.add("kestrano_glsl: ");
-        addCall(text_, call);
-        keyFrom_ = text_.length();
-        addErrorName(text_.add(": "), error);
-        text_.add(after);
+        begin(call);
+        add(": ");
+        addErrorName(text_, error);
+        addErrorName(fault_, error);
+        add(after);
     }
 
     // The cause, when there is one.
     void send(const Text& why) {
-        if (!why.empty()) text_.add(": ").add(why.c_str(), why.length());
-        report(row_, text_, keyFrom_);
+        if (!why.empty()) add(": ").add(why.c_str());
+        report(row_, text_, fault_);
     }
 
 private:
+    void begin(const Call& call) {
+        add("kestrano_glsl: ");
+        addCall(text_, call, true);
+        addCall(fault_, call, false);
+    }
+    Message& add(const char* text) {
+        text_.add(text);
+        fault_.add(text);
+        return *this;
+    }
+
     int row_;
     Text text_;
-    std::size_t keyFrom_ = 0;
+    Text fault_;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -242,16 +259,13 @@ void addOrigin(Text& out, GLint location, GLuint program) {
 // ---------------------------------------------------------------------------------------------------------
 // Causes of GL errors
 
-void addObjectName(Text& out, Object kind, GLuint name) {
-    if (kind == Object::Shader) {
-        const GLint type = facts::shaderValue(name, GL_SHADER_TYPE);
-        out.add(type == static_cast<GLint>(GL_VERTEX_SHADER)     ? "vertex shader "
-                : type == static_cast<GLint>(GL_FRAGMENT_SHADER) ? "fragment shader "
-                                                                 : "shader ");
-    } else {
-        out.add("program ");
-    }
-    out.addInt(name);
+// "fragment shader 5", "vertex shader 4", or "shader 6" of a type of a later GL.
+void addShaderName(Text& out, GLuint shader) {
+    const GLint type = facts::shaderValue(shader, GL_SHADER_TYPE);
+    out.add(type == static_cast<GLint>(GL_VERTEX_SHADER)     ? "vertex shader "
+            : type == static_cast<GLint>(GL_FRAGMENT_SHADER) ? "fragment shader "
+                                                             : "shader ");
+    out.addInt(shader);
 }
 
 // A `program` or `shader` parameter that names no object, or one of the other kind.
@@ -586,7 +600,7 @@ void reportCompile(const Call& call) {
     const auto object = static_cast<GLuint>(shader);
     if (facts::objectOf(object) != Object::Shader || facts::shaderValue(object, GL_COMPILE_STATUS) != 0) return;
     Text why;
-    addObjectName(why, Object::Shader, object);
+    addShaderName(why, object);
     Text log;
     if (facts::addLogLines(log, object, Object::Shader, 3))
         why.add(": ").add(log.c_str(), log.length());
@@ -608,7 +622,7 @@ void reportLink(const Call& call) {
     if (count == 0) why.add("no shader is attached to it");
     for (int i = 0; i < count; ++i) {
         if (facts::shaderValue(shaders[i], GL_COMPILE_STATUS) != 0) continue;
-        addObjectName(why.add(why.empty() ? "" : "; "), Object::Shader, shaders[i]);
+        addShaderName(why.add(why.empty() ? "" : "; "), shaders[i]);
         why.add(" attached to it did not compile");
     }
     Text log;
@@ -653,12 +667,15 @@ void reportLoadSource(const Call& call) {
             case platform::FileKind::Folder: why.add("that is a folder, not a file"); break;
             case platform::FileKind::Other: why.add("that is not a file that can be read"); break;
             case platform::FileKind::File:
-                if (size == 0)
+                if (size == 0) {
                     why.add("the file is empty");
-                else if (size > INT32_MAX)
+                    break;
+                }
+                if (size > INT32_MAX) {
                     why.add("the file is 2 GiB or larger");
-                else
-                    why.add("the file could not be read (no permission to read it, or no memory for its text)");
+                    break;
+                }
+                why.add("the file could not be read (no permission to read it, or no memory for its text)");
                 break;
         }
         if (isRelative(name)) addWhereLookedFor(why);

@@ -25,12 +25,12 @@ Seen seen[kSeenSlots];
 
 MessageSink sink = nullptr;
 
-// FNV-1a over the row and the text from keyFrom on; never 0, which marks a free place.
-uint32_t keyOf(int row, const Text& message, std::size_t keyFrom) {
+// FNV-1a over the row and the fault's text; never 0, which marks a free place.
+uint32_t keyOf(int row, const Text& fault) {
     uint32_t hash = 2166136261u;
     const auto mix = [&hash](unsigned char byte) { hash = (hash ^ byte) * 16777619u; };
     mix(static_cast<unsigned char>(row));
-    for (std::size_t i = keyFrom; i < message.length(); ++i) mix(static_cast<unsigned char>(message.c_str()[i]));
+    for (std::size_t i = 0; i < fault.length(); ++i) mix(static_cast<unsigned char>(fault.c_str()[i]));
     return hash != 0 ? hash : 1;
 }
 
@@ -70,8 +70,8 @@ void emit(const char* line, std::size_t length) {
 
 }  // namespace
 
-void report(int row, const Text& message, std::size_t keyFrom) {
-    const uint32_t count = countOccurrence(keyOf(row, message, keyFrom));
+void report(int row, const Text& message, const Text& fault) {
+    const uint32_t count = countOccurrence(keyOf(row, fault));
     if (count == 1) return emit(message.c_str(), message.length());
     if (!isPowerOfTen(count)) return;
     Text repeated;

@@ -14,10 +14,10 @@
 namespace kestrano {
 namespace checked {
 
-// Writes `message` unless it repeats. Two messages are the same fault when they come from the same
-// registration (`row`) and agree from `keyFrom` on: the arguments before it (a setter's values, which a
-// render loop changes every frame) do not tell faults apart.
-void report(int row, const Text& message, std::size_t keyFrom);
+// Writes `message` unless it repeats. `fault` is the same message with what does not tell faults apart left
+// out (a setter's values, which a render loop changes every frame): two messages of the same registration
+// (`row`) and the same fault are one fault repeated.
+void report(int row, const Text& message, const Text& fault);
 
 // For tests and tools that take the messages themselves: each line (without a line end) goes to `sink`
 // instead of the debug output and the log file. Null gives them back to those.

@@ -32,17 +32,27 @@ using refhost::CallOutcome;
 using realgl::GLenum;
 
 constexpr char kVertex[] = "#version 110\nattribute vec4 position;\nvoid main() { gl_Position = position; }\n";
-// Four active uniforms of four kinds, and one declared that does not affect the output.
+// Active uniforms of every kind a setter can miss, one declared that does not affect the output, and names in
+// comments, which declare nothing: colr, tint.
 constexpr char kFragment[] = R"(#version 110
-uniform vec3 colour;
+uniform vec3 colour;  // not colr
 uniform float shade;
 uniform sampler2D picture;
 uniform mat4 model;
+uniform int steps;
+uniform bool lit;
+uniform mat3 turn;
+uniform vec2 offsets[3];
 uniform float unused;
+/* a tint would go here */
 void main() {
-    gl_FragColor = vec4(colour * shade, 1.0) * texture2D(picture, vec2(0.5)) * model[0];
+    vec2 at = offsets[0] + offsets[1] + offsets[2];
+    vec3 shaded = turn * colour * shade * float(steps);
+    if (!lit) shaded *= 0.5;
+    gl_FragColor = vec4(shaded, 1.0) * texture2D(picture, at) * model[0];
 }
 )";
+constexpr char kNoUniforms[] = "#version 110\nvoid main() { gl_FragColor = vec4(1.0); }\n";
 // Six float uniforms: more locations than kFragment's program has.
 constexpr char kSixUniforms[] = R"(#version 110
 uniform float u0, u1, u2, u3, u4, u5;
@@ -125,6 +135,18 @@ public:
         call("glGetProgramiv", {Arg::integer(program), Arg::integer(pname), Arg::intVar(value)});
         return value;
     }
+    // The names of a program's active uniforms, in GL's order.
+    std::vector<std::string> activeUniforms(int32_t program) {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < programiv(program, GL_ACTIVE_UNIFORMS); ++i) {
+            int32_t length = 0, size = 0, type = 0;
+            std::string name;
+            call("glGetActiveUniform", {Arg::integer(program), Arg::integer(i), Arg::integer(64), Arg::intVar(length),
+                                        Arg::intVar(size), Arg::intVar(type), Arg::textVar(name)});
+            names.push_back(name);
+        }
+        return names;
+    }
     // The first line of a shader's or a program's info log.
     std::string firstLogLine(const char* command, int32_t object) {
         const std::string log = call(command, {Arg::integer(object)}).stringResult.value_or("");
@@ -172,11 +194,10 @@ const Mistake kMistakes[] = {
      }},
     {"LocationOfAnotherProgram", realgl::kInvalidOperation,
      [](FreshPlugin& p) {
-         const int32_t mine = p.program(kVertex, kFragment);
+         // A program with no uniform of its own: no location of the other program's is also one of its.
+         const int32_t mine = p.program(kVertex, kNoUniforms);
          const int32_t other = p.program(kVertex, kSixUniforms);
          const int32_t u5 = p.location(other, "u5");
-         // The location must be none of the first program's.
-         for (const char* name : {"colour", "shade", "picture", "model"}) EXPECT_NE(u5, p.location(mine, name));
          p.call("glUseProgram", {Arg::integer(mine)});
          p.call("glUniform1f", {Arg::integer(u5), Arg::real(2)});
          return "kestrano_glsl: glUniform1f(location=" + at(u5) + ", 2): GL_INVALID_OPERATION: program " + at(mine) +
@@ -226,6 +247,96 @@ const Mistake kMistakes[] = {
                 ", count=2, transpose=0, value[8][4]): GL_INVALID_OPERATION: location " + at(model) + " of program " +
                 at(program) + " is \"model\", a mat4 and no array; count=2 sets 2 matrices (use count 1)";
      }},
+    {"IntSetWithAFloat", realgl::kInvalidOperation,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kFragment);
+         const int32_t steps = p.location(program, "steps");
+         p.call("glUseProgram", {Arg::integer(program)});
+         p.call("glUniform1f", {Arg::integer(steps), Arg::real(3)});
+         return "kestrano_glsl: glUniform1f(location=" + at(steps) + ", 3): GL_INVALID_OPERATION: location " +
+                at(steps) + " of program " + at(program) +
+                " is \"steps\", an int; glUniform1f sets a float (use glUniform1i)";
+     }},
+    {"BoolOfTheWrongSize", realgl::kInvalidOperation,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kFragment);
+         const int32_t lit = p.location(program, "lit");
+         p.call("glUseProgram", {Arg::integer(program)});
+         p.call("glUniform2i", {Arg::integer(lit), Arg::integer(1), Arg::integer(1)});
+         return "kestrano_glsl: glUniform2i(location=" + at(lit) + ", 1, 1): GL_INVALID_OPERATION: location " +
+                at(lit) + " of program " + at(program) +
+                " is \"lit\", a bool; glUniform2i sets an ivec2 (use glUniform1i or glUniform1f)";
+     }},
+    {"MatrixSetWithAVectorSetter", realgl::kInvalidOperation,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kFragment);
+         const int32_t model = p.location(program, "model");
+         p.call("glUseProgram", {Arg::integer(program)});
+         p.call("glUniform4f", {Arg::integer(model), Arg::real(1), Arg::real(0), Arg::real(0), Arg::real(1)});
+         return "kestrano_glsl: glUniform4f(location=" + at(model) + ", 1, 0, 0, 1): GL_INVALID_OPERATION: location " +
+                at(model) + " of program " + at(program) +
+                " is \"model\", a mat4; glUniform4f sets a vec4 (use glUniformMatrix4fv)";
+     }},
+    {"Mat3SetWithTheMat4Setter", realgl::kInvalidOperation,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kFragment);
+         const int32_t turn = p.location(program, "turn");
+         p.call("glUseProgram", {Arg::integer(program)});
+         std::vector<float> matrix(16, 1.0f);
+         p.call("glUniformMatrix4fv",
+                {Arg::integer(turn), Arg::integer(1), Arg::integer(0), Arg::floatArray(matrix, {4, 4})});
+         return "kestrano_glsl: glUniformMatrix4fv(location=" + at(turn) +
+                ", count=1, transpose=0, value[4][4]): GL_INVALID_OPERATION: location " + at(turn) + " of program " +
+                at(program) + " is \"turn\", a mat3; glUniformMatrix4fv sets a mat4 (no command of this plugin "
+                "sets a mat3)";
+     }},
+    {"VectorSetWithTheMatrixSetter", realgl::kInvalidOperation,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kFragment);
+         const int32_t colour = p.location(program, "colour");
+         p.call("glUseProgram", {Arg::integer(program)});
+         std::vector<float> matrix(16, 1.0f);
+         p.call("glUniformMatrix4fv",
+                {Arg::integer(colour), Arg::integer(1), Arg::integer(0), Arg::floatArray(matrix, {4, 4})});
+         return "kestrano_glsl: glUniformMatrix4fv(location=" + at(colour) +
+                ", count=1, transpose=0, value[4][4]): GL_INVALID_OPERATION: location " + at(colour) +
+                " of program " + at(program) + " is \"colour\", a vec3; glUniformMatrix4fv sets a mat4 (use "
+                "glUniform3f)";
+     }},
+    {"SamplerSetWithTheMatrixSetter", realgl::kInvalidOperation,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kFragment);
+         const int32_t picture = p.location(program, "picture");
+         p.call("glUseProgram", {Arg::integer(program)});
+         std::vector<float> matrix(16, 1.0f);
+         p.call("glUniformMatrix4fv",
+                {Arg::integer(picture), Arg::integer(1), Arg::integer(0), Arg::floatArray(matrix, {4, 4})});
+         return "kestrano_glsl: glUniformMatrix4fv(location=" + at(picture) +
+                ", count=1, transpose=0, value[4][4]): GL_INVALID_OPERATION: location " + at(picture) +
+                " of program " + at(program) + " is \"picture\", a sampler2D; glUniformMatrix4fv sets a mat4 (use "
+                "glUniform1i with the texture unit)";
+     }},
+    {"ArrayElementOfTheWrongSize", realgl::kInvalidOperation,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kFragment);
+         const int32_t third = p.location(program, "offsets[2]");
+         p.call("glUseProgram", {Arg::integer(program)});
+         p.call("glUniform3f", {Arg::integer(third), Arg::real(1), Arg::real(2), Arg::real(3)});
+         return "kestrano_glsl: glUniform3f(location=" + at(third) + ", 1, 2, 3): GL_INVALID_OPERATION: location " +
+                at(third) + " of program " + at(program) +
+                " is \"offsets[2]\", a vec2; glUniform3f sets a vec3 (use glUniform2f)";
+     }},
+    {"SamplerSetToAUnitPastTheLast", realgl::kInvalidValue,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kFragment);
+         const int32_t picture = p.location(program, "picture");
+         const int32_t units = realgl::glInteger(0x8B4D);  // GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS
+         p.call("glUseProgram", {Arg::integer(program)});
+         p.call("glUniform1i", {Arg::integer(picture), Arg::integer(units)});
+         return "kestrano_glsl: glUniform1i(location=" + at(picture) + ", " + at(units) +
+                "): GL_INVALID_VALUE: \"picture\" is a sampler2D, which takes a texture unit from 0 to " +
+                at(units - 1) + " (GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS is " + at(units) + ")";
+     }},
     {"UseOfAProgramThatDidNotLink", realgl::kInvalidOperation,
      [](FreshPlugin& p) {
          const int32_t program = p.program(kVertexWithoutMain, kFragment);
@@ -250,6 +361,14 @@ const Mistake kMistakes[] = {
          return "kestrano_glsl: glAttachShader(program=" + at(shader) + ", shader=" + at(program) +
                 "): GL_INVALID_OPERATION: the names are swapped: " + at(shader) + " is a shader and " + at(program) +
                 " a program; glAttachShader takes (program, shader)";
+     }},
+    {"ShaderDetachedThatIsNotAttached", realgl::kInvalidOperation,
+     [](FreshPlugin& p) {
+         const int32_t program = p.result("glCreateProgram", {});
+         const int32_t shader = p.shader("CreateVertexShader", kVertex);
+         p.call("glDetachShader", {Arg::integer(program), Arg::integer(shader)});
+         return "kestrano_glsl: glDetachShader(program=" + at(program) + ", shader=" + at(shader) +
+                "): GL_INVALID_OPERATION: shader " + at(shader) + " is not attached to program " + at(program);
      }},
     {"NameThatIsNoObject", realgl::kInvalidValue,
      [](FreshPlugin& p) {
@@ -286,6 +405,33 @@ const Mistake kMistakes[] = {
                 " on this GL (indexes 0 to " +
                 at(most - 1) + ")";
      }},
+    {"AttributeParameterGlDoesNotKnow", realgl::kInvalidEnum,
+     [](FreshPlugin& p) {
+         int32_t value = 0;
+         p.call("glGetVertexAttribiv", {Arg::integer(1), Arg::integer(0x1234), Arg::intVar(value)});
+         return std::string("kestrano_glsl: glGetVertexAttribiv#1(index=1, pname=4660, &params): GL_INVALID_ENUM: "
+                            "pname=4660 is not a vertex attribute parameter (GL_VERTEX_ATTRIB_ARRAY_ENABLED ... "
+                            "GL_CURRENT_VERTEX_ATTRIB)");
+     }},
+    {"CurrentValueOfAttributeZero", realgl::kInvalidOperation,
+     [](FreshPlugin& p) {
+         std::vector<float> values(4, 0.0f);
+         p.call("glGetVertexAttribfv", 2,
+                {Arg::integer(0), Arg::integer(GL_CURRENT_VERTEX_ATTRIB), Arg::floatArray(values, {4})});
+         return std::string("kestrano_glsl: glGetVertexAttribfv#2(index=0, pname=GL_CURRENT_VERTEX_ATTRIB, "
+                            "params[4]): GL_INVALID_OPERATION: attribute 0 has no current value to read: it is the "
+                            "vertex position, which each vertex gives");
+     }},
+    {"AttributeBoundAtTheLimit", realgl::kInvalidValue,
+     [](FreshPlugin& p) {
+         const int32_t most = realgl::glInteger(0x8869);  // GL_MAX_VERTEX_ATTRIBS
+         const int32_t program = p.result("glCreateProgram", {});
+         p.call("glBindAttribLocation", {Arg::integer(program), Arg::integer(most), Arg::text("position")});
+         return "kestrano_glsl: glBindAttribLocation(program=" + at(program) + ", index=" + at(most) +
+                ", name=\"position\"): GL_INVALID_VALUE: index " + at(most) +
+                " is at or above GL_MAX_VERTEX_ATTRIBS, which is " + at(most) + " on this GL (indexes 0 to " +
+                at(most - 1) + ")";
+     }},
     {"BuiltInAttributeBound", realgl::kInvalidOperation,
      [](FreshPlugin& p) {
          const int32_t program = p.result("glCreateProgram", {});
@@ -318,6 +464,25 @@ const Mistake kMistakes[] = {
                 ", index=1, bufSize=64, &length, &size, &type, &name): GL_INVALID_VALUE: index 1 is past the last "
                 "active attribute: program " + at(program) + " has 1 active attribute (indexes 0 to 0)";
      }},
+    {"ActiveUniformOfAProgramNotLinked", realgl::kInvalidValue,
+     [](FreshPlugin& p) {
+         const int32_t program = p.result("glCreateProgram", {});
+         int32_t length = 0, size = 0, type = 0;
+         std::string name;
+         p.call("glGetActiveUniform", {Arg::integer(program), Arg::integer(0), Arg::integer(64), Arg::intVar(length),
+                                       Arg::intVar(size), Arg::intVar(type), Arg::textVar(name)});
+         return "kestrano_glsl: glGetActiveUniform(program=" + at(program) +
+                ", index=0, bufSize=64, &length, &size, &type, &name): GL_INVALID_VALUE: program " + at(program) +
+                " is not linked: it has active uniforms only once it links";
+     }},
+    {"UniformReadAtALocationTheProgramLacks", realgl::kInvalidOperation,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kFragment);
+         float value = 0;
+         p.call("glGetUniformfv", {Arg::integer(program), Arg::integer(99), Arg::floatVar(value)});
+         return "kestrano_glsl: glGetUniformfv#1(program=" + at(program) + ", location=99, &params): "
+                "GL_INVALID_OPERATION: program " + at(program) + " has no uniform at location 99";
+     }},
     {"LocationInAProgramNotLinked", realgl::kInvalidOperation,
      [](FreshPlugin& p) {
          const int32_t program = p.result("glCreateProgram", {});
@@ -342,6 +507,42 @@ const Mistake kMistakes[] = {
          return "kestrano_glsl: glGetUniformLocation(program=" + at(program) + ", name=\"colr\"): answered -1: "
                 "program " + at(program) + " has no active uniform \"colr\", and its shaders do not declare it "
                 "(misspelt?); the nearest active names: \"colour\"";
+     }},
+    {"MisspeltUniformNearSeveral", 0,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kSixUniforms);
+         p.location(program, "u5x");
+         return "kestrano_glsl: glGetUniformLocation(program=" + at(program) + ", name=\"u5x\"): answered -1: "
+                "program " + at(program) + " has no active uniform \"u5x\", and its shaders do not declare it "
+                "(misspelt?); the nearest active names: \"u5\", \"u0\", \"u1\"";
+     }},
+    {"UniformNearNoActiveName", 0,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kFragment);
+         std::vector<std::string> active = p.activeUniforms(program);
+         p.location(program, "xyzzy");
+         std::string listed;
+         for (std::size_t i = 0; i < active.size() && i < 4; ++i) listed += (i ? ", \"" : "\"") + active[i] + "\"";
+         if (active.size() > 4) listed += " and " + at(static_cast<int32_t>(active.size()) - 4) + " more";
+         return "kestrano_glsl: glGetUniformLocation(program=" + at(program) + ", name=\"xyzzy\"): answered -1: "
+                "program " + at(program) + " has no active uniform \"xyzzy\", and its shaders do not declare it "
+                "(misspelt?); its active uniforms: " + listed;
+     }},
+    {"UniformOfAProgramWithoutUniforms", 0,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kNoUniforms);
+         p.location(program, "time");
+         return "kestrano_glsl: glGetUniformLocation(program=" + at(program) + ", name=\"time\"): answered -1: "
+                "program " + at(program) + " has no active uniform \"time\", and its shaders do not declare it "
+                "(misspelt?); it has no active uniforms of its own";
+     }},
+    {"BuiltInUniformLookedUp", 0,
+     [](FreshPlugin& p) {
+         const int32_t program = p.program(kVertex, kFragment);
+         p.location(program, "gl_ModelViewMatrix");
+         return "kestrano_glsl: glGetUniformLocation(program=" + at(program) + ", name=\"gl_ModelViewMatrix\"): "
+                "answered -1: \"gl_ModelViewMatrix\" is one of GL's built-in variables, which have no location: "
+                "the host's own GL sets them";
      }},
     {"UniformTheCompilerRemoved", 0,
      [](FreshPlugin& p) {

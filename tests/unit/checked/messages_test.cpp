@@ -33,6 +33,7 @@ protected:
 TEST_F(Messages, GiveTheArgumentsAsTheHostPassedThem) {
     int32_t variable = 0;
     std::vector<float> four(4, 0.0f);
+    std::vector<int32_t> ints(4, 0);
     std::vector<float> sixteen(16, 0.0f);
     std::vector<float> matrices(32, 0.0f);
     std::string name;
@@ -57,8 +58,10 @@ TEST_F(Messages, GiveTheArgumentsAsTheHostPassedThem) {
          {Arg::integer(4), Arg::text("line one\nline \"two\"\tend\\")}},
         {"kestrano_glsl: ShaderSource(shader=4, source=\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\")",
          "ShaderSource", 1, {Arg::integer(4), Arg::text(longText)}},
-        {"kestrano_glsl: ShaderSource(shader=4, source=\"\\x01\\x7F\")", "ShaderSource", 1,
-         {Arg::integer(4), Arg::text("\x01\x7F")}},
+        {"kestrano_glsl: ShaderSource(shader=4, source=\"\\x01\\x7F\\r\\n\")", "ShaderSource", 1,
+         {Arg::integer(4), Arg::text("\x01\x7F\r\n")}},
+        {"kestrano_glsl: glGetUniformiv#2(program=3, location=1, params[4])", "glGetUniformiv", 2,
+         {Arg::integer(3), Arg::integer(1), Arg::intArray(ints, {4})}},
         {"kestrano_glsl: glGetUniformfv#2(program=3, location=1, params[4])", "glGetUniformfv", 2,
          {Arg::integer(3), Arg::integer(1), Arg::floatArray(four, {4})}},
         {"kestrano_glsl: glGetUniformfv#3(program=3, location=1, params[4][4])", "glGetUniformfv", 3,
@@ -81,6 +84,58 @@ TEST_F(Messages, GiveTheArgumentsAsTheHostPassedThem) {
         EXPECT_EQ(c.expected, callOfTheMessage());
     }
 }
+
+// GL's error values by their names, and a value that is none of them as it is.
+TEST_F(Messages, NameGlsErrors) {
+    struct Case {
+        GLenum error;
+        const char* name;
+    };
+    const Case cases[] = {{0x0500, "GL_INVALID_ENUM"},  {0x0501, "GL_INVALID_VALUE"},
+                          {0x0502, "GL_INVALID_OPERATION"}, {0x0503, "GL_STACK_OVERFLOW"},
+                          {0x0504, "GL_STACK_UNDERFLOW"}, {0x0505, "GL_OUT_OF_MEMORY"},
+                          {0x0506, "GL_INVALID_FRAMEBUFFER_OPERATION"}, {0x0507, "GL_CONTEXT_LOST"},
+                          {0x1234, "GL error 0x1234"}};
+    for (const Case& c : cases) {
+        resetGl();
+        errors() = {0, c.error};
+        call("glCreateProgram", {});
+        EXPECT_EQ((std::vector<std::string>{"kestrano_glsl: glCreateProgram(): " + std::string(c.name)}), messages());
+    }
+}
+
+// The values a render loop changes do not make a fault new; any other argument does.
+TEST_F(Messages, TellFaultsApartByAllButTheSettersValues) {
+    for (const char* file : {"a.frag", "b.frag", "a.frag"})
+        call("LoadShaderSource", {Arg::integer(3), Arg::text(file)});
+    call("glUniform1f", {Arg::integer(-1), Arg::real(1)});
+    call("glUniform1f", {Arg::integer(-1), Arg::real(2)});
+    ASSERT_EQ(3u, messages().size());
+    EXPECT_EQ(0u, messages()[0].find("kestrano_glsl: LoadShaderSource(shader, filename=\"a.frag\"): answered 0"));
+    EXPECT_EQ(0u, messages()[1].find("kestrano_glsl: LoadShaderSource(shader, filename=\"b.frag\"): answered 0"));
+    EXPECT_EQ(0u, messages()[2].find("kestrano_glsl: glUniform1f(location=-1, 1): ignored"));
+}
+
+// The faults seen are kept in a table of fixed size: one pushed out by many others since is written again as
+// if new.
+TEST_F(Messages, ForgetTheOldestFaultsWhenTheirTableIsFull) {
+    call("LoadShaderSource", {Arg::integer(3), Arg::text("first.frag")});
+    for (int i = 0; i < 4096; ++i) call("LoadShaderSource", {Arg::integer(3), Arg::text(std::to_string(i) + ".frag")});
+    messages().clear();
+    call("LoadShaderSource", {Arg::integer(3), Arg::text("first.frag")});
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_EQ(0u, messages()[0].find("kestrano_glsl: LoadShaderSource(shader, filename=\"first.frag\"): answered 0"));
+}
+
+#if !defined(_WIN32)
+// A name that is neither a file nor a folder (a device).
+TEST_F(Messages, SayWhatANameThatIsNoFileIs) {
+    call("LoadShaderSource", {Arg::integer(3), Arg::text("/dev/null")});
+    EXPECT_EQ((std::vector<std::string>{"kestrano_glsl: LoadShaderSource(shader, filename=\"/dev/null\"): answered 0: "
+                                        "that is not a file that can be read"}),
+              messages());
+}
+#endif
 
 // A file's name is cut in its middle: its end names the file.
 TEST_F(Messages, GiveALongFileNameByItsStartAndItsEnd) {

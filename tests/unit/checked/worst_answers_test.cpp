@@ -83,6 +83,17 @@ TEST_F(WorstAnswers, ACompileThatFailsWithALogOfAnyLength) {
         << messages().front();
 }
 
+// A compile that failed with a source and no log at all: said as it is.
+TEST_F(WorstAnswers, ACompileThatFailsWithAnEmptyLog) {
+    claimTheMost(GL_FLOAT_VEC3);
+    FakeGl::instance().on("glIsProgram", [](const FakeCall&) { return 0; });
+    FakeGl::instance().on("glGetShaderInfoLog", [](const FakeCall&) { return 0; });
+    call("glCompileShader", {Arg::integer(3)});
+    EXPECT_EQ((std::vector<std::string>{"kestrano_glsl: glCompileShader(shader=3): did not compile: shader 3: its log "
+                                        "is empty"}),
+              messages());
+}
+
 TEST_F(WorstAnswers, ALinkThatFailsWithAnyNumberOfShaders) {
     claimTheMost(GL_FLOAT_VEC3);
     call("glLinkProgram", {Arg::integer(3)});
