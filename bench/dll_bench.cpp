@@ -1,13 +1,14 @@
 // The product itself on the hot path: the built 32-bit DLL, loaded as the host loads it, timed under Windows
 // (Wine) on a real GL context for the commands of a render loop, beside the host's own calls with no plugin
-// code between them and the GL call made directly.
+// code between them and the GL call made directly; and the checked DLL on the same calls, which make no
+// mistake (its cost when there is nothing to say).
 //
 // Google Benchmark is not packaged for this toolchain: a plain loop timer stands in, with the same rules as
 // the native suite (the fastest of several interleaved repetitions: interference only ever adds time).
 // The DLL's heap calls are counted by replacing its msvcrt imports in-process.
 //
-//   dll_bench [REPETITIONS CALLS]     prints one line per command:
-//                                     label, plugin ns, host ns, direct ns, heap blocks per call
+//   dll_bench [REPETITIONS CALLS]     prints one line per command: label, plugin ns, host ns, direct ns,
+//                                     heap blocks per call, checked ns, checked heap blocks per call
 #include <windows.h>
 
 #include <chrono>
@@ -85,8 +86,11 @@ struct Timed {
     const char* label;  // as the native suite names it
     CommandHandler plugin = nullptr;
     CommandHandler host = nullptr;
-    double fastest[3] = {1e30, 1e30, 1e30};  // plugin, host, direct: ns per call
+    CommandHandler checked = nullptr;
+    enum Side { kPlugin, kHost, kDirect, kChecked, kSides };
+    double fastest[kSides] = {1e30, 1e30, 1e30, 1e30};  // ns per call
     double blocksPerCall = 0;
+    double checkedBlocksPerCall = 0;
 };
 
 double nsPerCall(std::chrono::steady_clock::time_point start, long calls) {
@@ -109,24 +113,57 @@ double timeDirect(const Case& c, World& world, long times) {
     return nsPerCall(start, times);
 }
 
+// Warm-up, and the heap blocks per call of the handler alone.
+double blocksPerCall(CommandHandler handler, LeanCall (&calls)[2], long times) {
+    const long blocksBefore = heapBlocks;
+    timeHandler(handler, calls, times);
+    return static_cast<double>(heapBlocks - blocksBefore) / static_cast<double>(times);
+}
+
 void measure(Timed& t, World& world, int repetitions, long times) {
     const Case& c = *caseFor(t.label);
     LeanCall calls[2];
     c.arguments(calls[0], world, 0);
     c.arguments(calls[1], world, 1);
-    const long blocksBefore = heapBlocks;
-    timeHandler(t.plugin, calls, times);  // warm-up, and the heap count of the plugin alone
-    t.blocksPerCall = static_cast<double>(heapBlocks - blocksBefore) / static_cast<double>(times);
-    // The three sides take turns in a different order each repetition, so that none always runs first.
+    t.blocksPerCall = blocksPerCall(t.plugin, calls, times);
+    t.checkedBlocksPerCall = blocksPerCall(t.checked, calls, times);
+    // The sides take turns in a different order each repetition, so that none always runs first.
     for (int r = 0; r < repetitions; ++r) {
-        for (int turn = 0; turn < 3; ++turn) {
-            const int side = (turn + r) % 3;
-            const double ns = side == 0   ? timeHandler(t.plugin, calls, times)
-                              : side == 1 ? timeHandler(t.host, calls, times)
-                                          : timeDirect(c, world, times);
+        for (int turn = 0; turn < Timed::kSides; ++turn) {
+            const int side = (turn + r) % Timed::kSides;
+            const double ns = side == Timed::kPlugin   ? timeHandler(t.plugin, calls, times)
+                              : side == Timed::kHost    ? timeHandler(t.host, calls, times)
+                              : side == Timed::kChecked ? timeHandler(t.checked, calls, times)
+                                                        : timeDirect(c, world, times);
             t.fastest[side] = std::min(t.fastest[side], ns);
         }
     }
+}
+
+// The library at `path`, loaded, registered and prepared, its heap calls counted.
+std::unique_ptr<refhost::Host> loadCounted(const std::string& path) {
+    std::string error;
+    std::unique_ptr<refhost::Host> host = refhost::Host::load(path, &error);
+    if (!host || !host->registerCommands() || !host->prepare()) {
+        std::fprintf(stderr, "dll_bench: cannot use %s: %s\n", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    HMODULE module = GetModuleHandleA(path.c_str());
+    if (module == nullptr || !replaceImport(module, "malloc", &countedMalloc, &realMalloc) ||
+        !replaceImport(module, "calloc", &countedCalloc, &realCalloc)) {
+        std::fprintf(stderr, "dll_bench: cannot count the heap calls of %s\n", path.c_str());
+        return nullptr;
+    }
+    replaceImport(module, "realloc", &countedRealloc, &realRealloc);  // the DLL may not import it at all
+    return host;
+}
+
+// The handler `host` registered for the registration the benchmarks call `label`.
+CommandHandler handlerFor(const refhost::Host& host, const char* label) {
+    const std::vector<refhost::CommandSpec>& commands = host.registry().commands();
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (registrationLabel(commands, i) == label) return commands[i].handler;
+    return nullptr;
 }
 
 int run(int repetitions, long times) {
@@ -144,35 +181,27 @@ int run(int repetitions, long times) {
         std::fprintf(stderr, "dll_bench: %s\n", error.c_str());
         return 2;
     }
-    const std::string path = refhost::pluginLibraryPath();
-    std::unique_ptr<refhost::Host> host = refhost::Host::load(path, &error);
-    if (!host || !host->registerCommands() || !host->prepare()) {
-        std::fprintf(stderr, "dll_bench: cannot use %s: %s\n", path.c_str(), error.c_str());
-        return 2;
-    }
-    HMODULE module = GetModuleHandleA(path.c_str());
-    if (module == nullptr || !replaceImport(module, "malloc", &countedMalloc, &realMalloc) ||
-        !replaceImport(module, "calloc", &countedCalloc, &realCalloc)) {
-        std::fprintf(stderr, "dll_bench: cannot count the heap calls of %s\n", path.c_str());
-        return 2;
-    }
-    replaceImport(module, "realloc", &countedRealloc, &realRealloc);  // the DLL may not import it at all
+    // Both libraries are loaded at once: the same file name from two folders.
+    const std::unique_ptr<refhost::Host> plugin = loadCounted(refhost::pluginLibraryPath());
+    const std::unique_ptr<refhost::Host> checked = loadCounted(refhost::checkedPluginLibraryPath());
+    if (!plugin || !checked) return 2;
 
     Timed timed[kHostFloorCount];
     for (int f = 0; f < kHostFloorCount; ++f) {
         timed[f].label = kHostFloors[f].label;
         timed[f].host = kHostFloors[f].run;
-        const std::vector<refhost::CommandSpec>& commands = host->registry().commands();
-        for (std::size_t i = 0; i < commands.size(); ++i)
-            if (registrationLabel(commands, i) == timed[f].label) timed[f].plugin = commands[i].handler;
-        if (timed[f].plugin == nullptr || caseFor(timed[f].label) == nullptr) {
-            std::fprintf(stderr, "dll_bench: the DLL registers no %s, or it has no case\n", timed[f].label);
+        timed[f].plugin = handlerFor(*plugin, timed[f].label);
+        timed[f].checked = handlerFor(*checked, timed[f].label);
+        if (timed[f].plugin == nullptr || timed[f].checked == nullptr || caseFor(timed[f].label) == nullptr) {
+            std::fprintf(stderr, "dll_bench: a DLL registers no %s, or it has no case\n", timed[f].label);
             return 2;
         }
     }
     for (Timed& t : timed) measure(t, world, repetitions, times);
     for (const Timed& t : timed)
-        std::printf("%s\t%.2f\t%.2f\t%.2f\t%.3f\n", t.label, t.fastest[0], t.fastest[1], t.fastest[2], t.blocksPerCall);
+        std::printf("%s\t%.2f\t%.2f\t%.2f\t%.3f\t%.2f\t%.3f\n", t.label, t.fastest[Timed::kPlugin],
+                    t.fastest[Timed::kHost], t.fastest[Timed::kDirect], t.blocksPerCall, t.fastest[Timed::kChecked],
+                    t.checkedBlocksPerCall);
     return 0;
 }
 

@@ -4,11 +4,18 @@
 // abort(), when the host records a violation, when GL was handed a block the plugin did not fill as it
 // should, or when a command whose GL function is missing still did something; the sanitizers fail it on
 // any bad memory access, undefined behaviour or leak.
+//
+// Built with KESTRANO_FUZZ_CHECKED (checked_call_fuzzer, over the checked plugin's objects), every call runs
+// twice: on the row's own handler, checked as above, then on the checked plugin's wrapper, with the worst GL's
+// error flag answering as the fuzzer chooses. The input fails when the two hand back anything different (a
+// host call, a result, the caller's data, the current directory) or a message is not one line of the fixed
+// form.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -23,6 +30,10 @@
 
 #include "gl/entry_points.h"
 #include "plugin/vocabulary.h"
+#if KESTRANO_FUZZ_CHECKED
+#include "checked/check_functions.h"
+#include "checked/messages.h"
+#endif
 #include "input_reader.h"
 #include "refhost/reference_host.h"
 #include "worst_gl.h"
@@ -35,6 +46,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using kestrano::kMaxParams;
+
+#if KESTRANO_FUZZ_CHECKED
+constexpr bool kCheckedPlugin = true;
+#else
+constexpr bool kCheckedPlugin = false;
+#endif
 using refhost::Arg;
 using refhost::CallOutcome;
 using refhost::CommandSpec;
@@ -384,10 +401,19 @@ public:
         currentDirectory_ = initialDirectory_;
         trace_ = std::getenv("KESTRANO_FUZZ_TRACE") != nullptr;
         kestrano::prepareEntryPoints(worstgl::resolve);
+#if KESTRANO_FUZZ_CHECKED
+        // The two runs of a call are compared host call by host call.
+        host_->setTracing(true);
+        if (!kestrano::checked::resolveCheckFunctions(worstgl::resolveCheck)) std::abort();
+        kestrano::checked::setMessageSink(&checkMessage);
+#endif
     }
 
     void runInput(const uint8_t* data, std::size_t size) {
         worstgl::state() = worstgl::State{};
+#if KESTRANO_FUZZ_CHECKED
+        kestrano::checked::forgetMessagesSeen();
+#endif
         // Every input starts with every entry point there; Prepare runs again only when the last one took
         // some away.
         if (worstgl::anyMissing()) {
@@ -428,6 +454,7 @@ private:
 
         CallData& call = call_;
         call.clear();
+        const Reader arguments = in;  // the checked plugin's run decodes them again
         for (const refhost::ParamSpec& param : command.params) decodeArgument(in, param, fileCommand, files_, call);
         bool lacking = false;
         for (const int entry : needs_[which]) lacking = lacking || worstgl::isMissing(entry);
@@ -438,7 +465,10 @@ private:
         worstgl::State& gl = worstgl::state();
         gl.calls = 0;
         gl.faults.clear();
-        const CallOutcome outcome = host_->callRegistration(which, call.args);
+        // The checked plugin registers its wrappers: the row's own handler is what it is compared with.
+        const CallOutcome outcome =
+            kCheckedPlugin ? host_->callRegistrationWith(which, kestrano::kCommands[which].handler, call.args)
+                           : host_->callRegistration(which, call.args);
         gl.expect = worstgl::Expectations{};
 
         std::vector<std::string> why;
@@ -453,12 +483,91 @@ private:
                           " for a file of " + std::to_string(file.size) + " bytes");
         if (!why.empty()) fail(command, call, why);
         if (trace_) printCall(command, call, outcome);
+        const std::string directoryBefore = currentDirectory_;
         if (role == Role::SetShaderPath) {
             char directory[PATH_MAX];
             if (::getcwd(directory, sizeof(directory)) == nullptr) std::abort();
             currentDirectory_ = directory;
         }
+#if KESTRANO_FUZZ_CHECKED
+        compareWithCheckedPlugin(which, arguments, outcome, directoryBefore);
+#else
+        (void)arguments;
+        (void)directoryBefore;
+#endif
     }
+
+#if KESTRANO_FUZZ_CHECKED
+    // Runs the call again on the checked plugin's wrapper, with the same arguments decoded afresh, from the
+    // same current directory, and fails the input where it hands back anything the plugin did not.
+    void compareWithCheckedPlugin(std::size_t which, Reader arguments, const CallOutcome& plugin,
+                                  const std::string& directoryBefore) {
+        const CommandSpec& command = host_->registry().commands()[which];
+        const Role role = roles_[which];
+        const bool fileCommand = role == Role::LoadShaderSource || role == Role::SetShaderPath;
+        if (directoryBefore != currentDirectory_ && ::chdir(directoryBefore.c_str()) != 0) std::abort();
+        CallData& call = checkedCall_;
+        call.clear();
+        for (const refhost::ParamSpec& param : command.params)
+            decodeArgument(arguments, param, fileCommand, files_, call);
+
+        worstgl::State& gl = worstgl::state();
+        gl.faults.clear();
+        gl.checkWhatIsRead = false;
+        gl.errorReads = 0;
+        messageFaults().clear();
+        const CallOutcome checked = host_->callRegistration(which, call.args);
+        gl.checkWhatIsRead = true;
+
+        std::vector<std::string> why;
+        for (const std::string& violation : checked.violations) why.push_back("host, checked plugin: " + violation);
+        for (const std::string& fault : gl.faults) why.push_back("GL, checked plugin: " + fault);
+        for (const std::string& fault : messageFaults()) why.push_back("checked plugin: " + fault);
+        if (checked.trace != plugin.trace) why.push_back("the checked plugin made other host calls than the plugin");
+        if (checked.intResult != plugin.intResult || checked.stringResult != plugin.stringResult)
+            why.push_back("the checked plugin set another result than the plugin");
+        if (checked.writes != plugin.writes || !sameCallerData(call_, call))
+            why.push_back("the checked plugin wrote other data into the caller's variables than the plugin");
+        char directory[PATH_MAX];
+        if (::getcwd(directory, sizeof(directory)) == nullptr) std::abort();
+        if (currentDirectory_ != directory) why.push_back("the checked plugin left another current directory");
+        if (!why.empty()) fail(command, call, why);
+    }
+
+    static bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+    }
+
+    // Whether two decodings of the same arguments hold the same data after their runs, bit for bit.
+    static bool sameCallerData(const CallData& a, const CallData& b) {
+        if (a.count != b.count) return false;
+        for (int slot = 0; slot < a.count; ++slot) {
+            using Kind = Decoded::Kind;
+            const bool same =
+                a.ints[slot] == b.ints[slot] &&
+                std::memcmp(&a.floats[slot], &b.floats[slot], sizeof(float)) == 0 && a.texts[slot] == b.texts[slot] &&
+                (a.decoded[slot].kind != Kind::IntArray || a.intArrays[slot] == b.intArrays[slot]) &&
+                (a.decoded[slot].kind != Kind::FloatArray || sameBits(a.floatArrays[slot], b.floatArrays[slot]));
+            if (!same) return false;
+        }
+        return true;
+    }
+
+    static std::vector<std::string>& messageFaults() {
+        static std::vector<std::string> faults;
+        return faults;
+    }
+
+    // Every message: "kestrano_glsl: ", then one line of at most 1023 bytes.
+    static void checkMessage(const char* line, std::size_t length) {
+        const std::string text(line, length);
+        if (text.rfind("kestrano_glsl: ", 0) != 0) messageFaults().push_back("a message without its prefix: " + text);
+        if (length > 1023) messageFaults().push_back("a message of " + std::to_string(length) + " bytes");
+        if (text.find_first_of("\r\n") != std::string::npos)
+            messageFaults().push_back("a message of two lines: " + text);
+        if (std::getenv("KESTRANO_FUZZ_TRACE") != nullptr) std::fprintf(stderr, "   %s\n", text.c_str());
+    }
+#endif
 
     // What LoadShaderSource must make of `name` in the current directory. The prepared files never change:
     // each is read once for every directory it is named from.
@@ -516,6 +625,7 @@ private:
     std::vector<std::vector<int>> needs_;  // each registration's GL functions, by place in the list
     std::vector<Role> roles_;
     CallData call_;
+    CallData checkedCall_;  // the same arguments, for the checked plugin's run
     PreparedDirectory files_;
     std::string initialDirectory_;
     std::string currentDirectory_;  // as SetShaderPath left it

@@ -291,6 +291,17 @@ def seeds():
     ]
     s["every-command-once"] = [call(name, *default_args(name, kinds), overload=overload_of(i))
                                for i, (name, kinds) in enumerate(COMMANDS)]
+    # For the checked plugin's questions and messages: every command once, GL's error flag answering reading
+    # by reading (four bits of `answer` each, fuzz/worst_gl.h) an error after the command, or one before it,
+    # with the objects' parameters those of a program that did not link (0) or of one with three active
+    # variables (3). The plugin's own harness runs them as any other calls.
+    for bits, error in ((0x10, "invalid-enum-after"), (0x20, "invalid-value-after"),
+                        (0x30, "invalid-operation-after"), (0x01, "error-before")):
+        for object_param in (0, 3):
+            s[f"every-command-{error}-{object_param}"] = [
+                call(name, *default_args(name, kinds), overload=overload_of(i),
+                     gl=knobs(answer=bits, object_param=object_param, name_length=4) if i == 0 else None)
+                for i, (name, kinds) in enumerate(COMMANDS)]
     return s
 
 

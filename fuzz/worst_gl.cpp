@@ -154,6 +154,7 @@ struct ReadsName {
 
     static void check(const GLchar* name) {
         if (name == nullptr) return fault(P, "no name");
+        if (!s().checkWhatIsRead) return;
         if (!s().expect.name) return fault(P, "a name the command was not given");
         if (*s().expect.name != name) fault(P, "the name is not the caller's text");
     }
@@ -171,6 +172,7 @@ template <>
 struct Checks<at_glShaderSource> {
     static void run(GLuint, GLsizei count, const GLchar* const* string, const GLint* length) {
         constexpr Place at = at_glShaderSource;
+        if (!s().checkWhatIsRead) return;
         if (!s().expect.source) return fault(at, "a source the command was not given");
         if (count != 1 || string == nullptr || string[0] == nullptr)
             return fault(at, "not one string but " + std::to_string(count));
@@ -211,6 +213,7 @@ template <>
 struct Checks<at_glUniformMatrix4fv> {
     static void run(GLint, GLsizei count, GLboolean transpose, const GLfloat* value) {
         constexpr Place at = at_glUniformMatrix4fv;
+        if (!s().checkWhatIsRead) return;
         const auto& expected = s().expect.matrices;
         if (!expected) return fault(at, "matrices the command was not given");
         if (count < 1) return fault(at, "count " + std::to_string(count));
@@ -239,6 +242,7 @@ template <>
 struct Checks<at_glVertexAttrib4fv> {
     static void run(GLuint, const GLfloat* v) {
         constexpr Place at = at_glVertexAttrib4fv;
+        if (!s().checkWhatIsRead) return;
         if (!s().expect.attrib) return fault(at, "values the command was not given");
         if (v == nullptr) return fault(at, "no values");
         if (!sameBits(v, s().expect.attrib->data(), 4))
@@ -272,6 +276,27 @@ struct WorstFunctions {
 
 using Functions = refhost::GlFunctions<WorstFunctions>;
 
+// OpenGL 1.1's functions the checked plugin asks: they are never missing and their calls are not counted
+// (the plugin's own commands never call them).
+struct WorstChecks {
+    static GLenum KESTRANO_GLAPI glGetError() {
+        constexpr GLenum kAnswers[16] = {0,      0x0500, 0x0501, 0x0502, 0,      0x0505, 0x0503, 0x0506,
+                                         0,      0x0502, 0x0501, 0x0504, 0,      0x1234, 0x0500, 0x0507};
+        const int reading = s().errorReads++;
+        const auto bits = static_cast<uint32_t>(s().knobs.answer) >> (4 * (reading % 8));
+        return kAnswers[bits & 0xF];
+    }
+
+    // Sixteen values, the most any integer state has: the first the fuzzer's answer (a program, a limit).
+    static void KESTRANO_GLAPI glGetIntegerv(GLenum, GLint* data) {
+        if (data == nullptr) return s().faults.push_back("glGetIntegerv: no block for the values");
+        if (!zeroFilled(data, 16 * sizeof(GLint)))
+            s().faults.push_back("glGetIntegerv: the values do not start as zeros");
+        data[0] = s().knobs.answer;
+        for (int i = 1; i < 16; ++i) data[i] = written<GLint>(i);
+    }
+};
+
 void fault(Place at, const std::string& what) {
     s().faults.push_back(std::string(Functions::kList[at].name) + ": " + what);
 }
@@ -303,6 +328,10 @@ void* resolve(const char* name) {
     const int place = placeAskedFor(name);
     if (place < 0 || missing[static_cast<std::size_t>(place)]) return nullptr;
     return Functions::kList[place].address;
+}
+
+void* resolveCheck(const char* name) {
+    return refhost::CheckGlFunctions<WorstChecks>::find(name);
 }
 
 void setMissing(int index, bool isMissing) {

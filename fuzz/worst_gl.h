@@ -40,7 +40,11 @@ struct Expectations {
 struct State {
     Knobs knobs;
     Expectations expect;
+    // Whether what GL reads (names, sources, matrices, values) is held against `expect`. The checked
+    // plugin's own questions to GL read names of their own: its runs check only the blocks GL writes.
+    bool checkWhatIsRead = true;
     int calls = 0;                    // entry points called since the last reset of the count
+    int errorReads = 0;               // readings of the error flag since the last reset of the count
     std::vector<std::string> faults;  // what the plugin handed GL that it must not have
 };
 
@@ -48,6 +52,11 @@ State& state();
 
 // The resolver to hand kestrano::prepareEntryPoints: the worst GL's functions, null for missing ones.
 void* resolve(const char* name);
+
+// The resolver to hand the checked plugin (kestrano::checked::resolveCheckFunctions): OpenGL 1.1's error flag
+// and integer state. The flag answers what the fuzzer's `answer` chooses, four bits a reading: no error, one
+// of GL's, a value that is no error at all, or a flag that never clears.
+void* resolveCheck(const char* name);
 
 // The entry points by their place in the list; the missing ones resolve to null.
 int entryPointIndex(const std::string& name);  // -1 for a name that is not on the list

@@ -1,5 +1,5 @@
-// One recording fake per GL entry point, generated from the same list the plugin resolves, so that a new
-// entry point can never be missing from the fake.
+// One recording fake per GL entry point, generated from the same lists the plugin and the checked plugin
+// resolve, so that a new entry point can never be missing from the fake.
 #include "refhost/fake_gl.h"
 
 #include <type_traits>
@@ -51,6 +51,7 @@ struct FakeFunctions {
 #define REFHOST_FAKE_ENTRY_POINT(ret, name, params, args) \
     static ret KESTRANO_GLAPI name params { return recorder<ret>(#name) args; }
     KESTRANO_GL_ENTRY_POINTS(REFHOST_FAKE_ENTRY_POINT)
+    KESTRANO_CHECK_GL_FUNCTIONS(REFHOST_FAKE_ENTRY_POINT)
 #undef REFHOST_FAKE_ENTRY_POINT
 };
 
@@ -63,7 +64,8 @@ FakeGl& FakeGl::instance() {
 
 void* FakeGl::resolve(const char* name) {
     if (name == nullptr || instance().removed_.count(name) != 0) return nullptr;
-    return GlFunctions<FakeFunctions>::find(name);
+    void* function = GlFunctions<FakeFunctions>::find(name);
+    return function != nullptr ? function : CheckGlFunctions<FakeFunctions>::find(name);
 }
 
 void FakeGl::reset() {

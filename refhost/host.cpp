@@ -58,6 +58,14 @@ void* Library::symbol(const char* name) const {
 }
 #endif
 
+CallOutcome refuse(const CommandSpec& command, std::size_t index) {
+    // Storage of the wrong kind would only give the handler nonsense to read; the host refuses the call.
+    CallOutcome refused;
+    refused.violations.push_back(command.name + " (registration " + std::to_string(index + 1) +
+                                 "): the arguments do not fit its parameters");
+    return refused;
+}
+
 }  // namespace
 
 struct Host::Impl {
@@ -161,11 +169,16 @@ CallOutcome Host::callRegistration(std::size_t index, std::vector<Arg>& args) {
     if (index >= commands.size()) return CallOutcome{};
     const CommandSpec& command = commands[index];
     if (CheckedCall::fits(command, args)) return impl_->run(command, args);
-    // Storage of the wrong kind would only give the handler nonsense to read; the host refuses the call.
-    CallOutcome refused;
-    refused.violations.push_back(command.name + " (registration " + std::to_string(index + 1) +
-                                 "): the arguments do not fit its parameters");
-    return refused;
+    return refuse(command, index);
+}
+
+CallOutcome Host::callRegistrationWith(std::size_t index, kestrano::CommandHandler handler, std::vector<Arg>& args) {
+    const std::vector<CommandSpec>& commands = impl_->registry.commands();
+    if (index >= commands.size()) return CallOutcome{};
+    CommandSpec command = commands[index];
+    command.handler = handler;
+    if (CheckedCall::fits(command, args)) return impl_->run(command, args);
+    return refuse(command, index);
 }
 
 }  // namespace refhost

@@ -41,14 +41,23 @@ std::string executablePath() {
 }
 #endif
 
-}  // namespace
-
-std::string pluginLibraryPath() {
+// The folder of the running program, with its separator.
+std::string programFolder() {
     const std::string program = executablePath();
     const std::size_t separator = program.find_last_of(kSeparators);
     // Without a directory to go by, the current one is the best guess.
-    if (separator == std::string::npos) return std::string(".") + kSeparators[0] + kLibraryName;
-    return program.substr(0, separator + 1) + kLibraryName;
+    if (separator == std::string::npos) return std::string(".") + kSeparators[0];
+    return program.substr(0, separator + 1);
+}
+
+}  // namespace
+
+std::string pluginLibraryPath() {
+    return programFolder() + kLibraryName;
+}
+
+std::string checkedPluginLibraryPath() {
+    return programFolder() + "checked" + kSeparators[0] + kLibraryName;
 }
 
 }  // namespace refhost

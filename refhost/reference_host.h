@@ -153,6 +153,9 @@ public:
     CallOutcome callOverload(const std::string& name, int overload, std::vector<Arg> args);
     // Calls the registration at `index` (0-based, in registration order) with `args`, which must fit it.
     CallOutcome callRegistration(std::size_t index, std::vector<Arg>& args);
+    // The same with `handler` in place of the registered one: the checked plugin's tests compare what its
+    // handlers do with what the rows' own do.
+    CallOutcome callRegistrationWith(std::size_t index, kestrano::CommandHandler handler, std::vector<Arg>& args);
 
     struct Impl;
 
@@ -164,6 +167,8 @@ private:
 // The plugin library built beside the running program: kestrano_glsl.dll (Windows) or libkestrano_glsl.so
 // (Linux) in the directory of the executable.
 std::string pluginLibraryPath();
+// The checked plugin built beside it: the same file name in the folder checked/ there.
+std::string checkedPluginLibraryPath();
 
 // ---------------------------------------------------------------------------------------------------------
 // GL contexts

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release twice from clean, from the same sources copied into two folders of different paths,
-# and compares what comes out byte for byte: the DLL, its debug file, the zip and SHA256SUMS.
+# and compares what comes out byte for byte: the DLL and the checked DLL, their debug files, the zip and
+# SHA256SUMS.
 # The sources are the files git knows as they are in the working tree, and new files git does not ignore.
 #   scripts/check-reproducible.sh [--results FOLDER]   (FOLDER: the result file for scripts/summarise_results.py)
 set -euo pipefail
@@ -24,12 +25,16 @@ for copy in "${copies[@]}"; do
 done
 
 verdicts=""
-for file in win32/kestrano_glsl.dll win32/kestrano_glsl.dll.debug release/SHA256SUMS \
+for file in win32/kestrano_glsl.dll win32/kestrano_glsl.dll.debug win32/checked/kestrano_glsl.dll \
+            win32/checked/kestrano_glsl.dll.debug release/SHA256SUMS \
             "release/$(basename "${copies[0]}"/build/release/*.zip)"; do
+  # Named by the file, the checked DLL's files as checked_...
+  case_name="same_bytes_$(basename "$file")"
+  if [[ "$file" == */checked/* ]]; then case_name="same_bytes_checked_$(basename "$file")"; fi
   if cmp -s "${copies[0]}/build/$file" "${copies[1]}/build/$file"; then
-    verdicts+="PASS same_bytes_$(basename "$file")"$'\n'
+    verdicts+="PASS $case_name"$'\n'
   else
-    verdicts+="FAIL same_bytes_$(basename "$file"): two clean builds give different build/$file"$'\n'
+    verdicts+="FAIL $case_name: two clean builds give different build/$file"$'\n'
   fi
 done
 printf '%s' "$verdicts" | python3 scripts/results.py "${results:-$scratch}/reproducible.xml" reproducible

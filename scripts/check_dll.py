@@ -4,9 +4,12 @@ Windows loads it, carrying no unwind tables for the plugin's code, naming its de
 version resource.
 
     python3 scripts/check_dll.py [DLL] [--debug FILE] [--junit FILE]
+    python3 scripts/check_dll.py --checked [DLL] [--debug FILE] [--junit FILE]
 
 DLL defaults to build/win32/kestrano_glsl.dll, the debug file to the DLL's name + ".debug". The symbols the
-checks name come from the debug file; the DLL itself holds none.
+checks name come from the debug file; the DLL itself holds none. --checked checks the checked plugin
+(default build/win32/checked/kestrano_glsl.dll): the same checks, its imports those of both
+packaging/dll-imports.txt and packaging/checked-dll-imports.txt, its size bar its own.
 """
 import argparse
 import os
@@ -23,6 +26,8 @@ REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BINUTILS_PREFIX = "i686-w64-mingw32-"
 
 MAX_SIZE = 64 * 1024
+# The checked plugin carries the plugin and, beside it, what it needs to say what went wrong.
+CHECKED_MAX_SIZE = 96 * 1024
 MAX_KERNEL32_IMPORTS = 20
 # What the DLL must never ask KERNEL32 for, whatever the allowlist says: creating, suspending or inspecting
 # threads, installing exception handlers, measuring time. (The C runtime start-up's critical sections and its
@@ -168,7 +173,14 @@ class Symbols:
         return name, False
 
 
-def read_allowlist(path):
+def read_allowlist(paths):
+    allowed = set()
+    for path in paths:
+        allowed |= read_allowlist_file(path)
+    return allowed
+
+
+def read_allowlist_file(path):
     allowed = set()
     with open(path) as f:
         for line in f:
@@ -185,11 +197,11 @@ def project_version():
         return re.search(r"^project\(kestrano_glsl VERSION ([0-9.]+)", f.read(), re.M)[1]
 
 
-def check_size(image, path):
+def check_size(image, path, max_size):
     problems = []
     size = os.path.getsize(path)
-    if size > MAX_SIZE:
-        problems.append(f"{size} bytes, more than {MAX_SIZE}")
+    if size > max_size:
+        problems.append(f"{size} bytes, more than {max_size}")
     debug_sections = [name for name, *_ in image.sections if name.startswith(".debug")]
     if debug_sections or image.symbol_count:
         problems.append(f"not stripped: {image.symbol_count} symbols, sections {' '.join(debug_sections)}")
@@ -197,14 +209,13 @@ def check_size(image, path):
     return problems
 
 
-def check_imports(image, allowlist_path):
+def check_imports(image, allowlist_paths):
     imports = image.imports()
     found = {(dll, name) for dll, names in imports.items() for name in names}
-    allowed = read_allowlist(allowlist_path)
-    problems = [f"imports {dll} {name}, which {os.path.relpath(allowlist_path, REPOSITORY)} does not allow"
-                for dll, name in sorted(found - allowed)]
-    problems += [f"no longer imports {dll} {name}: remove it from {os.path.relpath(allowlist_path, REPOSITORY)}"
-                 for dll, name in sorted(allowed - found)]
+    allowed = read_allowlist(allowlist_paths)
+    lists = " + ".join(os.path.relpath(path, REPOSITORY) for path in allowlist_paths)
+    problems = [f"imports {dll} {name}, which {lists} does not allow" for dll, name in sorted(found - allowed)]
+    problems += [f"no longer imports {dll} {name}: remove it from {lists}" for dll, name in sorted(allowed - found)]
     kernel32 = imports.get("KERNEL32.DLL", [])
     if len(kernel32) > MAX_KERNEL32_IMPORTS:
         problems.append(f"{len(kernel32)} KERNEL32 imports, more than {MAX_KERNEL32_IMPORTS}")
@@ -330,24 +341,32 @@ def check_no_build_paths(paths):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("dll", nargs="?", default=os.path.join(REPOSITORY, "build/win32/kestrano_glsl.dll"))
+    parser.add_argument("dll", nargs="?")
+    parser.add_argument("--checked", action="store_true", help="the DLL is the checked plugin")
     parser.add_argument("--debug", help="the debug file (default: the DLL's name + .debug)")
-    parser.add_argument("--imports", default=os.path.join(REPOSITORY, "packaging/dll-imports.txt"))
     parser.add_argument("--junit", help="write the results here for scripts/summarise_results.py")
     args = parser.parse_args()
-    debug = args.debug or args.dll + ".debug"
+    allowlists = [os.path.join(REPOSITORY, "packaging/dll-imports.txt")]
+    if args.checked:
+        dll = args.dll or os.path.join(REPOSITORY, "build/win32/checked/kestrano_glsl.dll")
+        allowlists.append(os.path.join(REPOSITORY, "packaging/checked-dll-imports.txt"))
+        max_size, suite = CHECKED_MAX_SIZE, "checked_dll"
+    else:
+        dll = args.dll or os.path.join(REPOSITORY, "build/win32/kestrano_glsl.dll")
+        max_size, suite = MAX_SIZE, "dll"
+    debug = args.debug or dll + ".debug"
 
-    image = PeImage(args.dll)
+    image = PeImage(dll)
     symbols = Symbols(debug)
-    results = Results("dll")
-    results.case("stripped_and_at_most_64_KiB", check_size(image, args.dll))
-    results.case("imports_exactly_the_allowlist", check_imports(image, args.imports))
+    results = Results(suite)
+    results.case(f"stripped_and_at_most_{max_size // 1024}_KiB", check_size(image, dll, max_size))
+    results.case("imports_exactly_the_allowlist", check_imports(image, allowlists))
     results.case("exports_exactly_the_two_entry_points", check_exports(image, symbols))
     results.case("runs_no_code_of_its_own_at_load", check_load_time_code(image, symbols))
-    results.case("no_unwind_tables_for_plugin_code", check_unwind_tables(image, args.dll, symbols))
+    results.case("no_unwind_tables_for_plugin_code", check_unwind_tables(image, dll, symbols))
     results.case("names_its_debug_file", check_debug_link(image, debug))
     results.case("keeps_its_version_resource", check_version_resource(image))
-    results.case("holds_no_build_paths", check_no_build_paths([args.dll, debug]))
+    results.case("holds_no_build_paths", check_no_build_paths([dll, debug]))
     if args.junit:
         results.write(args.junit)
     sys.exit(1 if results.failed() else 0)

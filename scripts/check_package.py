@@ -28,6 +28,9 @@ from results import Results  # noqa: E402
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEBUG_FILE = "kestrano_glsl.dll.debug"
+# The checked DLL, as the package holds it and as shadercheck's --plugin names it from the unpacked folder.
+CHECKED_DLL = "checked/kestrano_glsl.dll"
+CHECKED_DEBUG_FILE = "checked/kestrano_glsl.dll.debug"
 # The frame the README shows was drawn by the command INSTALL.txt gives for a PNG; the package's own DLL
 # and tool must draw the same.
 REFERENCE_FRAME = os.path.join(REPOSITORY, "docs/images/plasma.png")
@@ -43,7 +46,7 @@ def check_checksums(release, zip_path):
         for line in f:
             digest, name = line.split()
             listed[name] = digest
-    expected = {os.path.basename(zip_path), DEBUG_FILE}
+    expected = {os.path.basename(zip_path), DEBUG_FILE, CHECKED_DEBUG_FILE}
     if set(listed) != expected:
         problems.append(f"SHA256SUMS lists {sorted(listed)}, expected {sorted(expected)}")
     for name, digest in listed.items():
@@ -93,6 +96,14 @@ def install_note_commands(install_text):
         if "--window" in command and "--frames" not in command:
             command += ["--frames", "5"]
     return commands
+
+
+def on_checked_dll(command):
+    """The command again with the checked DLL swapped in, its frame written beside the first one's."""
+    checked = list(command)
+    if "--png" in checked:
+        checked[checked.index("--png") + 1] = "checked-" + checked[checked.index("--png") + 1]
+    return checked + ["--plugin", CHECKED_DLL.replace("/", "\\")]
 
 
 # Lines of the isolated run that cover this repository with an empty tmpfs in the run's mount namespace.
@@ -192,9 +203,12 @@ def check_frame(path, reference_path):
     return []
 
 
-def check_report(output, root):
-    """The report names the DLL of the unpacked folder, both stages compiled and the program linked."""
+def check_report(output, root, command):
+    """The report names the DLL of the unpacked folder (or the --plugin given), both stages compiled and the
+    program linked."""
     dll = "Z:" + os.path.join(root, "kestrano_glsl.dll").replace("/", "\\")
+    if "--plugin" in command:
+        dll = command[command.index("--plugin") + 1]
     problems = []
     plugin = re.search(r"^plugin +(.*?): ", output, re.M)
     if not plugin or plugin[1].lower() != dll.lower():
@@ -215,7 +229,7 @@ def check_command_run(command, work, index, root):
         status = int(f.read())
     print(output, end="")
     problems = [f"exit status {status}"] if status != 0 else []
-    problems += check_report(output, root)
+    problems += check_report(output, root, command)
     if "--png" in command:
         problems += check_frame(os.path.join(root, command[command.index("--png") + 1]), REFERENCE_FRAME)
     return [f"{' '.join(command)}: {problem}" for problem in problems]
@@ -246,13 +260,17 @@ def main():
             install_text = f.read()
         results.case("holds_what_INSTALL_txt_lists", check_contents(root, install_text))
 
-        dll_check = [sys.executable, os.path.join(REPOSITORY, "scripts/check_dll.py"),
-                     os.path.join(root, "kestrano_glsl.dll"), "--debug", os.path.join(release, DEBUG_FILE)]
-        if args.results:
-            dll_check += ["--junit", os.path.join(args.results, "dll.xml")]
-        dll_checked = subprocess.run(dll_check).returncode == 0
+        dll_checked = True
+        for dll, debug, kind in (("kestrano_glsl.dll", DEBUG_FILE, []),
+                                 (CHECKED_DLL, CHECKED_DEBUG_FILE, ["--checked"])):
+            dll_check = [sys.executable, os.path.join(REPOSITORY, "scripts/check_dll.py"), *kind,
+                         os.path.join(root, dll), "--debug", os.path.join(release, debug)]
+            if args.results:
+                dll_check += ["--junit", os.path.join(args.results, ("checked_" if kind else "") + "dll.xml")]
+            dll_checked = subprocess.run(dll_check).returncode == 0 and dll_checked
 
         commands = install_note_commands(install_text)
+        commands += [on_checked_dll(command) for command in commands]
         problems = [] if commands else ["INSTALL.txt shows no shadercheck command"]
         refused = hiding_refused()
         if refused:

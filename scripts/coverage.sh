@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Coverage of the plugin's code: builds the coverage preset (clang's source-based coverage, native), runs
-# the unit, corpus, real-GL and tool tests, and writes the per-file line and branch summary of src/ into
+# Coverage of the plugin's code, and the checked plugin's: builds the coverage preset (clang's source-based
+# coverage, native), runs the unit, corpus, real-GL and tool tests (of both), and writes the per-file line and branch summary of src/ into
 # docs/coverage.md, with every line no test reaches and the reason (tests/coverage_unreached.txt). The HTML
 # report, line by line, goes to build/coverage/html/index.html. Fails when a line is uncovered for no given
 # reason. About 3 minutes.
@@ -17,9 +17,10 @@ rm -rf "$build/profiles"
 LLVM_PROFILE_FILE="$PWD/$build/profiles/%p-%m.profraw" ctest --preset coverage
 llvm-profdata merge -sparse "$build"/profiles/*.profraw -o "$build/merged.profdata"
 
-# Every program that ran the plugin's code: in-process (linked) or loaded (the library).
+# Every program that ran the plugin's code: in-process (linked) or loaded (the libraries).
 objects=("$build/unit_tests" -object "$build/corpus_tests" -object "$build/real_tests" -object
-         "$build/libkestrano_glsl.so" -object "$build/shadercheck")
+         "$build/libkestrano_glsl.so" -object "$build/shadercheck" -object "$build/checked_unit_tests" -object
+         "$build/checked_corpus_tests" -object "$build/checked/libkestrano_glsl.so")
 mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.h')
 cov=(-instr-profile="$build/merged.profdata" "${objects[@]}")
 llvm-cov report "${cov[@]}" --show-branch-summary "${sources[@]}" >"$build/report.txt" 2>/dev/null

@@ -98,7 +98,8 @@ def main():
     w("# Coverage")
     w("")
     w("Which lines and branches of `src/` the tests reach: clang's source-based coverage of the native build over")
-    w("the unit tests, the fuzz corpus (`corpus_tests`), the real-GL tests and the tool tests. Written by")
+    w("the unit tests, the fuzz corpus (`corpus_tests`), the real-GL tests and the tool tests, of the plugin and of")
+    w("the checked plugin (`checked_unit_tests`, `checked_corpus_tests`, `real_tests --checked`). Written by")
     w(f"`scripts/coverage.sh` ({datetime.datetime.now(datetime.timezone.utc).strftime('%Y-%m-%d')}); the report line"
       " by line, branches included, is")
     w("`build/coverage/html/index.html`. Every line no test reaches is named below with the reason, from")

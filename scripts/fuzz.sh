@@ -2,8 +2,10 @@
 # Builds the fuzzers (the fuzz preset: clang, AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer) and
 # runs each for SECONDS (default: 30 minutes) on a copy of its corpus in build/fuzz/run/<fuzzer>/corpus, so
 # the repository stays as it is:
-#   call_fuzzer  sequences of command calls through the plugin (fuzz/corpus)
-#   text_fuzzer  shader texts and compiler logs, as shadercheck reads them (fuzz/text_corpus)
+#   call_fuzzer          sequences of command calls through the plugin (fuzz/corpus)
+#   checked_call_fuzzer  the same through the checked plugin, each call compared with the plugin's own
+#                        handler (fuzz/corpus)
+#   text_fuzzer          shader texts and compiler logs, as shadercheck reads them (fuzz/text_corpus)
 # An input that fails is written to build/fuzz/run/findings/; keep it in the fuzzer's corpus (named found-*)
 # once the fault is fixed. Ends with one line per fuzzer: executions, coverage, findings.
 #
@@ -14,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds="${1:-1800}"
 fuzzers=("${@:2}")
-[ ${#fuzzers[@]} -gt 0 ] || fuzzers=(call_fuzzer text_fuzzer)
+[ ${#fuzzers[@]} -gt 0 ] || fuzzers=(call_fuzzer checked_call_fuzzer text_fuzzer)
 
 if ! built="$(cmake --preset fuzz 2>&1 && cmake --build --preset fuzz 2>&1)"; then
   tail -n 30 <<<"$built"
@@ -35,12 +37,12 @@ status=0
 for fuzzer in "${fuzzers[@]}"; do
   case "$fuzzer" in
     # A call sequence needs no more than a few kilobytes.
-    call_fuzzer) corpus=fuzz/corpus; options=(-max_len=4096) ;;
+    call_fuzzer | checked_call_fuzzer) corpus=fuzz/corpus; options=(-max_len=4096) ;;
     # A text and its log: their size is for the tests to push (lines of a megabyte); the fuzzer looks for
     # shapes, the more of them the shorter they are. An input that takes more than 20 s is a finding:
     # however hostile the text, its reading is bounded.
     text_fuzzer) corpus=fuzz/text_corpus; options=(-max_len=4096 -timeout=20) ;;
-    *) echo "fuzz: no fuzzer '$fuzzer' (fuzzers: call_fuzzer text_fuzzer)"; exit 2 ;;
+    *) echo "fuzz: no fuzzer '$fuzzer' (fuzzers: call_fuzzer checked_call_fuzzer text_fuzzer)"; exit 2 ;;
   esac
   mkdir -p "$run/$fuzzer/corpus"
   cp "$corpus"/* "$run/$fuzzer/corpus/"

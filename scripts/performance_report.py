@@ -2,8 +2,9 @@
 """Writes docs/performance.md from one run of the performance suite (scripts/performance.sh).
 
 inputs: the native benchmark program's JSON output (aggregates of repetitions), the DLL benchmark's lines
-(label, plugin ns, host ns, direct ns, heap blocks per call) of one or more runs, and the native preset's
-build directory (for the build's settings). The markdown goes to standard output.
+(label, plugin ns, host ns, direct ns, heap blocks per call, checked ns, checked heap blocks per call) of one or
+more runs, and the native preset's build directory (for the build's settings). The markdown goes to standard
+output.
 """
 import argparse
 import datetime
@@ -16,6 +17,8 @@ import sys
 # heap block.
 HOT = ["glUniform4f", "glUniformMatrix4fv", "glGetUniformfv[ref]"]
 HOT_NS_OVER_HOST = 3.0
+# The checked DLL on the same calls, with no fault present: at most this many times the plugin's time.
+CHECKED_OVER_PLUGIN = 2.0
 # Commands whose heap use is expected: the file's text and the path's copy, and the string results sized by GL.
 ALLOCATING = {"LoadShaderSource", "GetShaderSource", "GetShaderInfoLog", "GetProgramInfoLog", "SetShaderPath"}
 
@@ -45,16 +48,17 @@ def figures(path):
 
 
 def dll_figures(paths):
-    """label -> {"plugin", "host", "direct": ns, "allocs": heap blocks per call}, each label from the run whose
-    direct calls were fastest."""
+    """label -> {"plugin", "host", "direct", "checked": ns, "allocs", "checked_allocs": heap blocks per call},
+    each label from the run whose direct calls were fastest."""
     rows = {}
     for path in paths:
         with open(path, encoding="utf-8") as f:
             for line in f:
                 fields = line.strip().split("\t")
-                if len(fields) != 5:
+                if len(fields) != 7:
                     continue
-                row = dict(zip(("plugin", "host", "direct", "allocs"), map(float, fields[1:])))
+                names = ("plugin", "host", "direct", "allocs", "checked", "checked_allocs")
+                row = dict(zip(names, map(float, fields[1:])))
                 if fields[0] not in rows or row["direct"] < rows[fields[0]]["direct"]:
                     rows[fields[0]] = row
     return rows
@@ -174,6 +178,28 @@ def main():
                 row.get("allocs"))
     w("")
     w("Targets: " + ("**all met**" if not misses else "**missed** by " + ", ".join(misses)))
+    w("")
+
+    w("## The checked DLL on the same calls")
+    w("")
+    w("`checked/kestrano_glsl.dll`, timed in the same program beside the plugin, on the same calls, which make no")
+    w("mistake: what checking costs when there is nothing to say (GL's error flag read before and after each")
+    w(f"command, the host's calls recorded on their way). Target: at most {CHECKED_OVER_PLUGIN:.0f}× the plugin's time")
+    w("and no heap block.")
+    w("")
+    w("| command | plugin ns | checked ns | checked / plugin | heap blocks per call | target |")
+    w("|---|--:|--:|--:|--:|---|")
+    checked_misses = []
+    for label in HOT:
+        row = dll.get(label, {})
+        times = ratio(row.get("checked"), row.get("plugin"))
+        met = times is not None and times <= CHECKED_OVER_PLUGIN and row.get("checked_allocs") == 0
+        if not met:
+            checked_misses.append(label)
+        w(f"| {label} | {ns(row.get('plugin'))} | {ns(row.get('checked'))} | {fmt_ratio(times)} | "
+          f"{fmt_allocs(row.get('checked_allocs'))} | {'pass' if met else '**miss**'} |")
+    w("")
+    w("Targets: " + ("**all met**" if not checked_misses else "**missed** by " + ", ".join(checked_misses)))
     w("")
 
     w("## Every registration (native build)")

@@ -7,8 +7,8 @@
 #   win32     the 32-bit Windows DLL and its test programs, under Wine on Mesa's software GL
 #   main-job  scripts/run.sh from another folder, and beside a live preview left open
 #   release   the release package as a user gets it, and two clean builds compared byte for byte
-#   valgrind  the real-GL tests under memcheck (native build)
-#   fuzz      a minute of each fuzzer: the call fuzzer, the text fuzzer
+#   valgrind  the real-GL tests under memcheck (native build), on the plugin and on the checked plugin
+#   fuzz      a minute of each fuzzer: the call fuzzer on the plugin and on the checked plugin, the text fuzzer
 #
 #   scripts/test.sh                   # everything
 #   scripts/test.sh native sanitize   # the chosen stages, in the order above
@@ -70,23 +70,27 @@ if wanted release; then
   results+=(build/release-results)
 fi
 
-# The real-GL tests again under memcheck (native build): no invalid access, no definite leak. The
-# suppressions cover third-party code only.
+# The real-GL tests again under memcheck (native build), on each library: no invalid access, no definite
+# leak. The suppressions cover third-party code only.
 if wanted valgrind; then
   echo "== valgrind: real_tests under memcheck"
   cmake --preset native >/dev/null
-  cmake --build --preset native --target real_tests kestrano_glsl
-  if ! valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
-       --suppressions=scripts/valgrind.supp build/native/real_tests --gtest_brief=1 >build/native/valgrind.log 2>&1; then
-    echo "valgrind: FAILED (build/native/valgrind.log)"
-    status=1
-  fi
-  grep -m1 "ERROR SUMMARY" build/native/valgrind.log || true
+  cmake --build --preset native --target real_tests kestrano_glsl kestrano_glsl_checked
+  for library in plugin checked; do
+    log="build/native/valgrind-$library.log"
+    if ! valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+         --suppressions=scripts/valgrind.supp build/native/real_tests --gtest_brief=1 \
+         $([ "$library" = checked ] && echo --checked) >"$log" 2>&1; then
+      echo "valgrind: FAILED on the $library ($log)"
+      status=1
+    fi
+    echo "$library: $(grep -m1 "ERROR SUMMARY" "$log" || true)"
+  done
 fi
 
 # A short run of each fuzzer on a copy of its corpus (scripts/fuzz.sh runs them longer).
 if wanted fuzz; then
-  echo "== fuzz: 60 s of calls, 60 s of shader texts and logs"
+  echo "== fuzz: 60 s of calls on each plugin, 60 s of shader texts and logs"
   scripts/fuzz.sh 60 || { echo "fuzz: FAILED"; status=1; }
 fi
 

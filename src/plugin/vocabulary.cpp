@@ -1,56 +1,12 @@
-#include "plugin/vocabulary.h"
-
-#include "gl/constants.h"
+// The plugin's registration: every command bound to its own handler.
+#include "plugin/registration.h"
 
 namespace kestrano {
 namespace {
 
-constexpr char kLineFeed[] = "\n";
-
-struct IntConstant {
-    const char* name;
-    int32_t value;
-};
-
-constexpr IntConstant kIntConstants[] = {
-#define KESTRANO_CONSTANT_ROW(name, value) {#name, value},
-    KESTRANO_GL_CONSTANTS(KESTRANO_CONSTANT_ROW)
-#undef KESTRANO_CONSTANT_ROW
-};
-
-void registerParam(CommandRegistry* registry, Param kind) {
-    const CommandRegistryOps& r = *registry->ops;
-    switch (kind) {
-        case Param::End: break;
-        case Param::Int: r.AddParam(registry, RegInt); break;
-        case Param::Float: r.AddParam(registry, RegFloat); break;
-        case Param::String: r.AddParam(registry, RegString); break;
-        case Param::IntRef: r.AddParam(registry, RegInt); r.MarkByRef(registry); break;
-        case Param::FloatRef: r.AddParam(registry, RegFloat); r.MarkByRef(registry); break;
-        case Param::StringRef: r.AddParam(registry, RegString); r.MarkByRef(registry); break;
-        case Param::IntArray1: r.AddArrayParam(registry, RegInt, 1); break;
-        case Param::IntArray2: r.AddArrayParam(registry, RegInt, 2); break;
-        case Param::FloatArray1: r.AddArrayParam(registry, RegFloat, 1); break;
-        case Param::FloatArray2: r.AddArrayParam(registry, RegFloat, 2); break;
-    }
-}
-
-void registerCommand(CommandRegistry* registry, const CommandRow& row) {
-    const CommandRegistryOps& r = *registry->ops;
-    switch (row.result) {
-        case Result::None: r.AddProcedure(registry, row.name, row.handler); break;
-        case Result::Int: r.AddFunction(registry, row.name, row.handler, RegInt); break;
-        case Result::String: r.AddFunction(registry, row.name, row.handler, RegString); break;
-    }
-    for (const ParamRow* p = row.params; p->kind != Param::End; ++p) registerParam(registry, p->kind);
+CommandHandler boundHandler(const CommandRow& row) {
+    return row.handler;
 }
 
 }  // namespace
-
-void registerVocabulary(CommandRegistry* registry) {
-    registry->ops->AddStringConstant(registry, "NL", kLineFeed);
-    for (const IntConstant& constant : kIntConstants) registry->ops->AddIntConstant(registry, constant.name, constant.value);
-    for (const CommandRow& row : kCommands) registerCommand(registry, row);
-}
-
 }  // namespace kestrano

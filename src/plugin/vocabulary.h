@@ -133,7 +133,8 @@ constexpr int kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 constexpr int kIntConstantCount = 0 KESTRANO_GL_CONSTANTS(KESTRANO_GL_COUNT_CONSTANT);
 #undef KESTRANO_GL_COUNT_CONSTANT
 
-// Makes the complete, fixed sequence of registry calls.
+// Makes the complete, fixed sequence of registry calls (plugin/registration.h, defined in the plugin's one
+// file that binds the rows to their handlers).
 void registerVocabulary(CommandRegistry* registry);
 
 }  // namespace kestrano

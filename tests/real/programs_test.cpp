@@ -165,7 +165,7 @@ TEST_F(Programs, CreateProgramMakesDistinctNames) {
 TEST_F(Programs, GetProgramivOfAnUnknownPnameHandsBackZero) {
     const int32_t name = program();
     EXPECT_EQ(0, programiv(name, 0x1234));
-    EXPECT_EQ(realgl::kInvalidEnum, realgl::glError());
+    EXPECT_EQ(realgl::leftForTheHost(realgl::kInvalidEnum), realgl::glError());
     EXPECT_EQ(0, programiv(name, GL_LINK_STATUS));
     EXPECT_EQ(realgl::kNoError, realgl::glError());
 }
@@ -212,7 +212,7 @@ TEST_F(Programs, GetProgramInfoLogOfANameThatIsNoProgramHasNoResultAndRecordsGls
     for (const Case c : {Case{0, realgl::kInvalidValue}, Case{shader, realgl::kInvalidOperation}}) {
         const CallOutcome outcome = call("GetProgramInfoLog", {Arg::integer(c.name)});
         EXPECT_FALSE(outcome.stringResult.has_value()) << c.name;
-        EXPECT_EQ(c.error, realgl::glError()) << c.name;
+        EXPECT_EQ(realgl::leftForTheHost(c.error), realgl::glError()) << c.name;
         EXPECT_EQ(realgl::kNoError, realgl::glError()) << c.name;
     }
 }

@@ -13,6 +13,8 @@ namespace realgl {
 namespace {
 
 struct Shared {
+    bool checked = false;
+    std::string libraryPath;
     std::unique_ptr<refhost::Host> host;
     std::unique_ptr<refhost::HeadlessGlContext> context;
     std::vector<unsigned char> errorTextBeforePrepare;
@@ -31,8 +33,9 @@ public:
     void SetUp() override {
         Shared& s = shared();
         std::string error;
-        s.host = refhost::Host::load(refhost::pluginLibraryPath(), &error);
-        ASSERT_NE(nullptr, s.host) << error;
+        s.libraryPath = s.checked ? refhost::checkedPluginLibraryPath() : refhost::pluginLibraryPath();
+        s.host = refhost::Host::load(s.libraryPath, &error);
+        ASSERT_NE(nullptr, s.host) << s.libraryPath << ": " << error;
         s.errorTextBeforePrepare = probeErrorText();
         ASSERT_TRUE(s.host->registerCommands());
         s.context = refhost::HeadlessGlContext::create(&error);
@@ -56,6 +59,18 @@ refhost::Host& host() {
 
 refhost::HeadlessGlContext& context() {
     return *shared().context;
+}
+
+bool checkedPlugin() {
+    return shared().checked;
+}
+
+const std::string& libraryPath() {
+    return shared().libraryPath;
+}
+
+GLenum leftForTheHost(GLenum error) {
+    return checkedPlugin() ? kNoError : error;
 }
 
 const std::vector<unsigned char>& errorTextBeforePrepare() {
@@ -95,8 +110,10 @@ std::string glString(GLenum name) {
 
 }  // namespace realgl
 
+// real_tests [--checked] [GoogleTest's options]: --checked runs every test on the checked plugin.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) realgl::shared().checked |= std::string(argv[i]) == "--checked";
     ::testing::AddGlobalTestEnvironment(new realgl::RealGlEnvironment);
     return RUN_ALL_TESTS();
 }

@@ -21,6 +21,11 @@ using kestrano::GLint;
 refhost::Host& host();
 refhost::HeadlessGlContext& context();
 
+// Whether the program runs the checked plugin (real_tests --checked) rather than the plugin, and the library
+// it loaded.
+bool checkedPlugin();
+const std::string& libraryPath();
+
 // What GetErrorText wrote into a buffer of kProbeBytes 0xFF bytes when the program started, before any
 // Prepare, and again right after the first (successful) Prepare.
 constexpr std::size_t kProbeBytes = 96;
@@ -36,6 +41,11 @@ constexpr GLenum kInvalidEnum = 0x0500;
 constexpr GLenum kInvalidValue = 0x0501;
 constexpr GLenum kInvalidOperation = 0x0502;
 constexpr GLenum kCurrentProgram = 0x8B8D;
+
+// What a command whose GL call GL refused leaves in GL's error flag for the host to read: the error itself
+// with the plugin; nothing with the checked plugin, which reads the flag after every command and writes the
+// error, with its cause, as a message instead.
+GLenum leftForTheHost(GLenum error);
 
 // GL state the plugin has no command for, read from the current context.
 GLenum glError();                 // glGetError: the oldest error flag, cleared

@@ -54,7 +54,7 @@ TEST_F(ShaderObjects, CreateShaderPassesATypeGlRejectsUnchanged) {
     const CallOutcome outcome = call("glCreateShader", {Arg::integer(0)});
     ASSERT_TRUE(outcome.intResult.has_value());
     EXPECT_EQ(0, *outcome.intResult);
-    EXPECT_EQ(realgl::kInvalidEnum, realgl::glError());
+    EXPECT_EQ(realgl::leftForTheHost(realgl::kInvalidEnum), realgl::glError());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -104,7 +104,7 @@ TEST_F(ShaderObjects, GetShaderivAnswersZeroForAPnameGlDoesNotKnow) {
     const int32_t shader = make("CreateFragmentShader");
     compile(shader, kFragmentSource);
     EXPECT_EQ(0, shaderiv(shader, 0x1234));
-    EXPECT_EQ(realgl::kInvalidEnum, realgl::glError());
+    EXPECT_EQ(realgl::leftForTheHost(realgl::kInvalidEnum), realgl::glError());
     EXPECT_EQ(0, shaderiv(shader, GL_DELETE_STATUS));
     EXPECT_EQ(realgl::kNoError, realgl::glError());
 }

@@ -99,7 +99,7 @@ TEST_F(RealActiveUniforms, PastTheLastIndexGivesZerosAndAnEmptyName) {
         EXPECT_EQ(0, active.size);
         EXPECT_EQ(0, active.type);
         EXPECT_EQ("", active.name);
-        EXPECT_EQ(realgl::kInvalidValue, realgl::glError());
+        EXPECT_EQ(realgl::leftForTheHost(realgl::kInvalidValue), realgl::glError());
     }
 }
 

@@ -118,7 +118,7 @@ TEST_F(RealAttribProgram, PastTheLastIndexGivesZerosAndAnEmptyName) {
     EXPECT_EQ(0, active.size);
     EXPECT_EQ(0, active.type);
     EXPECT_EQ("", active.name);
-    EXPECT_EQ(realgl::kInvalidValue, realgl::glError());
+    EXPECT_EQ(realgl::leftForTheHost(realgl::kInvalidValue), realgl::glError());
 }
 
 TEST_F(RealAttribs, SetAttribReadsBackThroughTheArrayGetter) {

@@ -49,7 +49,9 @@ private:
 class CurrentDirectoryGuard {
 public:
     CurrentDirectoryGuard() : saved_(fs::current_path()) {}
-    ~CurrentDirectoryGuard() {
+    ~CurrentDirectoryGuard() { restore(); }
+    // Puts it back now; the guard does it again when it ends.
+    void restore() const {
         std::error_code ignored;
         fs::current_path(saved_, ignored);
     }

@@ -2,6 +2,7 @@
 // what each test tells it to.
 #include <gtest/gtest.h>
 
+#include "checked/check_functions.h"
 #include "gl/entry_points.h"
 #include "refhost/fake_gl.h"
 
@@ -30,8 +31,10 @@ TEST_F(FakeGlTest, EveryEntryPointResolvesAndRecordsItsName) {
     std::vector<std::string> names;
 #define FAKE_TEST_NAME(ret, name, params, args) names.push_back(#name);
     KESTRANO_GL_ENTRY_POINTS(FAKE_TEST_NAME)
-#undef FAKE_TEST_NAME
     ASSERT_EQ(static_cast<std::size_t>(kestrano::kGlEntryPointCount), names.size());
+    // The checked plugin's OpenGL 1.1 functions too.
+    KESTRANO_CHECK_GL_FUNCTIONS(FAKE_TEST_NAME)
+#undef FAKE_TEST_NAME
     for (const std::string& name : names) EXPECT_NE(nullptr, FakeGl::resolve(name.c_str())) << name;
     EXPECT_EQ(nullptr, FakeGl::resolve("glBegin"));
 
