@@ -214,7 +214,7 @@ def check_report(output, root, command):
     if not plugin or plugin[1].lower() != dll.lower():
         problems.append(f"loaded {plugin[1] if plugin else 'no plugin'}, not {dll}")
     for stage in ("vertex", "fragment"):
-        if not re.search(rf"^{stage} +\S+: compiled yes$", output, re.M):
+        if not re.search(rf"^{stage} +.+: compiled yes$", output, re.M):
             problems.append(f"the {stage} stage did not compile")
     if not re.search(r"^program +linked yes", output, re.M):
         problems.append("the program did not link")

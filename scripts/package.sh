@@ -28,6 +28,9 @@ cp build/win32/kestrano_glsl.dll build/win32/shadercheck.exe docs/commands.md do
 cp build/win32/checked/kestrano_glsl.dll "$root/checked/"
 i686-w64-mingw32-strip "$root/shadercheck.exe"
 cp examples/*.vert examples/*.frag examples/*.png "$root/examples/"
+mkdir -p "$root/examples/effects/reaction"
+cp examples/effects/*.glsl examples/effects/*.json "$root/examples/effects/"
+cp examples/effects/reaction/*.glsl "$root/examples/effects/reaction/"
 sed 's/$/\r/' packaging/INSTALL.txt > "$root/INSTALL.txt"
 find "$root" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
 find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
@@ -36,7 +39,9 @@ release="$PWD/build/release"
 rm -rf "$release"
 mkdir -p "$release"
 # Zip stores local time: UTC makes the stored date the same on every machine.
-(cd "$stage" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$release/$name.zip")
+# A folder is named as the zip stores it, with its slash, so that it sorts where its entry stands.
+(cd "$stage" && find "$name" -type d -printf '%p/\n' -o -printf '%p\n' | LC_ALL=C sort |
+  TZ=UTC zip -q -X -@ "$release/$name.zip")
 mkdir -p "$release/checked"
 cp build/win32/kestrano_glsl.dll.debug "$release/"
 cp build/win32/checked/kestrano_glsl.dll.debug "$release/checked/"

@@ -421,6 +421,23 @@ TEST(Shadercheck, HelpExplainsEveryOptionTheConventionalUniformsAndTheExitStatus
         EXPECT_NE(std::string::npos, run.output.find(text)) << text << "\n" << run.output;
 }
 
+// Through the checked plugin, what it says of the commands shadercheck ran is in the report, as text and JSON.
+TEST(Shadercheck, TheCheckedPluginsMessagesAreInTheReport) {
+    const std::string checked = quoted((programDirectory() / kCheckedPlugin).string());
+    const ToolRun run = runTool(vertexShader() + " " + quoted(example("broken.frag")) + " --plugin " + checked);
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("plugin messages (2)\n  kestrano_glsl: glCompileShader(shader=")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("): did not compile: fragment shader ")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("  kestrano_glsl: glLinkProgram(program=")) << run.output;
+
+    const ToolRun good = runTool(vertexShader() + " " + quoted(example("plasma.frag")) + " --json --plugin " + checked);
+    EXPECT_EQ(0, good.status) << good.output;
+    EXPECT_NE(std::string::npos, good.output.find("\"plugin_messages\": []")) << good.output;
+    // The plugin as it ships says nothing.
+    const ToolRun silent = runTool(vertexShader() + " " + quoted(example("broken.frag")));
+    EXPECT_EQ(std::string::npos, silent.output.find("plugin messages")) << silent.output;
+}
+
 TEST(Shadercheck, APluginThatCannotBeLoadedIsReportedInWords) {
     const std::string missing = (programDirectory() / "no_such_plugin.dll").string();
     const ToolRun run = runTool(quoted(example("plasma.frag")) + " --plugin " + quoted(missing));

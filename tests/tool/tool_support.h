@@ -14,9 +14,11 @@ namespace fs = std::filesystem;
 #if defined(_WIN32)
 constexpr const char* kTool = "shadercheck.exe";
 constexpr const char* kFailingPlugin = "failing_plugin.dll";
+constexpr const char* kCheckedPlugin = "checked/kestrano_glsl.dll";
 #else
 constexpr const char* kTool = "shadercheck";
 constexpr const char* kFailingPlugin = "libfailing_plugin.so";
+constexpr const char* kCheckedPlugin = "checked/libkestrano_glsl.so";
 #endif
 
 struct ToolRun {

@@ -77,7 +77,9 @@ std::vector<ActiveVariable> listActive(Commands& commands, int32_t program, int3
                                      Arg::intVar(length), Arg::intVar(variable.size), Arg::intVar(variable.type),
                                      Arg::textVar(variable.name, kNameCapacity)});
         variable.typeName = commands.constantName(variable.type, "GL_");
-        variable.location = commands.runInt(locationCommand, {Arg::integer(program), Arg::text(variable.name)});
+        // GL's own variables (gl_ModelViewProjectionMatrix, gl_Vertex) have no location to ask for.
+        if (variable.name.rfind("gl_", 0) != 0)
+            variable.location = commands.runInt(locationCommand, {Arg::integer(program), Arg::text(variable.name)});
         variables.push_back(variable);
     }
     return variables;

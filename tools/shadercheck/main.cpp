@@ -67,6 +67,7 @@ int check(refhost::Host& host, const Options& options, const std::optional<Effec
         const bool drawing = !options.png.empty() || !options.passPictures.empty() || options.frames > 0;
         if (drawing) report.pictures = writePictures(scene, drawFrames(scene, options), options);
     }
+    report.pluginMessages = commands.pluginMessages();
     printReport(std::cout, options.json, report);
     return good ? 0 : 1;
 }

@@ -1,8 +1,17 @@
 #include "plugin_commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "settings.h"
 
@@ -24,7 +33,73 @@ std::string pluginErrorText(refhost::Host& host) {
     return message;
 }
 
+constexpr char kLogVariable[] = "KESTRANO_GLSL_LOG";
+
+#if defined(_WIN32)
+// The process's own environment, which the plugin reads through GetEnvironmentVariableA.
+std::string environmentValue(const char* name) {
+    char value[4096];
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof(value));
+    return length != 0 && length < sizeof(value) ? std::string(value, length) : std::string();
+}
+void setEnvironmentValue(const char* name, const std::string& value) {
+    SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
+}
+unsigned long processId() {
+    return GetCurrentProcessId();
+}
+#else
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+void setEnvironmentValue(const char* name, const std::string& value) {
+    if (value.empty()) unsetenv(name);
+    else setenv(name, value.c_str(), 1);
+}
+unsigned long processId() {
+    return static_cast<unsigned long>(getpid());
+}
+#endif
+
 }  // namespace
+
+PluginLog::PluginLog() : path_(environmentValue(kLogVariable)) {
+    std::error_code error;
+    if (path_.empty()) {
+        static int made = 0;
+        path_ = (std::filesystem::temp_directory_path(error) /
+                 ("shadercheck-" + std::to_string(processId()) + "-" + std::to_string(++made) + ".log"))
+                    .string();
+        std::remove(path_.c_str());
+        own_ = true;
+        setEnvironmentValue(kLogVariable, path_);
+    } else {
+        // The author's own log: only what this run adds to it.
+        const std::uintmax_t size = std::filesystem::file_size(path_, error);
+        read_ = error ? 0 : size;
+    }
+}
+
+PluginLog::~PluginLog() {
+    if (!own_) return;
+    setEnvironmentValue(kLogVariable, std::string());
+    std::remove(path_.c_str());
+}
+
+std::vector<std::string> PluginLog::take() {
+    std::vector<std::string> lines;
+    std::ifstream file(path_, std::ios::binary);
+    if (!file) return lines;
+    file.seekg(static_cast<std::streamoff>(read_));
+    std::string line;
+    while (std::getline(file, line) && !file.eof()) {  // a line without its end is still being written
+        read_ += line.size() + 1;
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
 
 refhost::CallOutcome Commands::run(const std::string& name, std::vector<Arg> args) {
     refhost::CallOutcome outcome = host_.call(name, std::move(args));

@@ -10,6 +10,24 @@
 
 namespace shadercheck {
 
+// The messages a checked plugin writes, read back: the file KESTRANO_GLSL_LOG names, or one of the tool's own
+// that it names for this process while it lives. A plugin that writes none leaves it empty.
+class PluginLog {
+public:
+    PluginLog();
+    ~PluginLog();
+    PluginLog(const PluginLog&) = delete;
+    PluginLog& operator=(const PluginLog&) = delete;
+
+    // The whole lines written since the last call.
+    std::vector<std::string> take();
+
+private:
+    std::string path_;
+    bool own_ = false;       // the tool's file, removed at the end
+    unsigned long long read_ = 0;  // bytes of it already taken
+};
+
 // Runs plugin commands by name, as a host program calls them.
 class Commands {
 public:
@@ -24,9 +42,12 @@ public:
     std::string constantName(int32_t value, const std::string& prefix) const;
 
     refhost::Host& host() { return host_; }
+    // What the plugin said since the last call: a checked plugin's messages, one line each.
+    std::vector<std::string> pluginMessages() { return log_.take(); }
 
 private:
     refhost::Host& host_;
+    PluginLog log_;
 };
 
 // Prepares the registered plugin on the current context; throws UsageError with the plugin's own words

@@ -98,6 +98,7 @@ void Preview::loadAll() {
     std::vector<std::string> errors;
     scene_->inputProblems(errors, contents.warnings);
     if (!errors.empty()) throw UsageError(errors.front());
+    contents.pluginMessages = commands_.pluginMessages();
     printReport(out_, options_.json, contents);
     out_.flush();
 }
@@ -122,6 +123,7 @@ void Preview::load(size_t program) {
     std::vector<std::string> errors;
     scene_->inputProblems(errors, contents.warnings);
     for (const std::string& error : errors) contents.warnings.push_back("not set: " + error);
+    contents.pluginMessages = commands_.pluginMessages();
     const bool full = options_.verbose || options_.json ||
                       (programWorks(*report) && shownBefore && !sameInterface(*report, *shownBefore));
     if (full) {
@@ -130,6 +132,7 @@ void Preview::load(size_t program) {
         if (pass.empty()) printDiagnostics(out_, *report);
         else printPassStatus(out_, {pass, report});
         printWarnings(out_, contents.warnings);
+        printPluginMessages(out_, contents.pluginMessages);
     }
     out_.flush();
 }
@@ -168,6 +171,7 @@ void Preview::remakeScene(const Effect& effect) {
     std::vector<std::string> errors;
     scene_->inputProblems(errors, contents.warnings);
     for (const std::string& error : errors) contents.warnings.push_back("not set: " + error);
+    contents.pluginMessages = commands_.pluginMessages();
     printReport(out_, options_.json, contents);
     out_.flush();
 }
@@ -200,6 +204,9 @@ bool Preview::step(Clock::time_point now) {
         return true;
     }
     lastFrame_ = now;
+    // What a checked plugin says of the frame's commands, as it says it (once, then at growing counts); with
+    // --json standard output holds only the reports.
+    printPluginMessages(options_.json ? notes_ : out_, commands_.pluginMessages());
     ++frames_;
     ++frameNumber_;
     ++framesThisSecond_;

@@ -133,6 +133,7 @@ void printText(std::ostream& out, const ReportContents& contents) {
                 << unit.sampler << unit.source << "\n";
     }
     printWarnings(out, contents.warnings);
+    printPluginMessages(out, contents.pluginMessages);
     printPictures(out, contents.pictures);
 }
 
@@ -222,6 +223,7 @@ void printJson(std::ostream& out, const ReportContents& contents) {
         {"textures", units},
         {"diagnostics", diagnostics},
         {"warnings", contents.warnings},
+        {"plugin_messages", contents.pluginMessages},
         {"png", png},
         {"pass_pngs", passPngs},
     };
@@ -261,6 +263,12 @@ void printDiagnostics(std::ostream& out, const ProgramReport& program) {
 
 void printWarnings(std::ostream& out, const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) out << "warning  " << warning << "\n";
+}
+
+void printPluginMessages(std::ostream& out, const std::vector<std::string>& messages) {
+    if (messages.empty()) return;
+    out << "plugin messages (" << messages.size() << ")\n";
+    for (const std::string& message : messages) out << "  " << message << "\n";
 }
 
 void printPictures(std::ostream& out, const std::vector<WrittenPicture>& pictures) {

@@ -42,6 +42,7 @@ struct ReportContents {
     std::string passFormat;        // empty without passes
     std::vector<std::string> warnings;
     std::vector<WrittenPicture> pictures;
+    std::vector<std::string> pluginMessages;  // what a checked plugin said, one line each
     const Effect* effect = nullptr;  // what the passes are, when they are an effect's
 };
 
@@ -58,6 +59,9 @@ void printPassStatus(std::ostream& out, const PassReport& pass);
 
 // One line each: "warning  ...".
 void printWarnings(std::ostream& out, const std::vector<std::string>& warnings);
+
+// "plugin messages (N)", then one line each, indented; nothing when there are none.
+void printPluginMessages(std::ostream& out, const std::vector<std::string>& messages);
 
 // One line each: "frame    FILE", "frame    FILE (pass NAME)".
 void printPictures(std::ostream& out, const std::vector<WrittenPicture>& pictures);
