@@ -27,6 +27,10 @@ else
   done
 fi
 wanted() { [[ " ${chosen[*]} " == *" $1 "* ]]; }
+# Each stage's time, for the closing lines: "native 212 s".
+timings=()
+stage_started=$SECONDS
+timed() { timings+=("$1 $((SECONDS - stage_started)) s"); stage_started=$SECONDS; }
 
 bash scripts/setup.sh
 source scripts/display.sh
@@ -46,8 +50,9 @@ build_and_test() {
   results+=("build/$preset/test-results")
 }
 
+stage_started=$SECONDS
 for preset in native sanitize win32; do
-  if wanted "$preset"; then build_and_test "$preset"; fi
+  if wanted "$preset"; then build_and_test "$preset"; timed "$preset"; fi
 done
 
 # The main job as its users run it: from a folder of their own, and beside a live preview left open.
@@ -57,6 +62,7 @@ if wanted main-job; then
   python3 scripts/check_main_job.py --results build/main-job-results || status=1
   WINEPREFIX="$PWD/build/wineprefix" wineserver -k 2>/dev/null || true
   results+=(build/main-job-results)
+  timed main-job
 fi
 
 # The release as a user gets it: the files beside the zip, the DLL in it (imports, exports, code run at load,
@@ -68,6 +74,7 @@ if wanted release; then
   { bash scripts/package.sh >/dev/null && python3 scripts/check_package.py --results build/release-results; } || status=1
   bash scripts/check-reproducible.sh --results build/release-results || status=1
   results+=(build/release-results)
+  timed release
 fi
 
 # The real-GL tests again under memcheck (native build), on each library: no invalid access, no definite
@@ -86,15 +93,18 @@ if wanted valgrind; then
     fi
     echo "$library: $(grep -m1 "ERROR SUMMARY" "$log" || true)"
   done
+  timed valgrind
 fi
 
 # A short run of each fuzzer on a copy of its corpus (scripts/fuzz.sh runs them longer).
 if wanted fuzz; then
   echo "== fuzz: 60 s of calls on each plugin, 60 s of shader texts and logs"
   scripts/fuzz.sh 60 || { echo "fuzz: FAILED"; status=1; }
+  timed fuzz
 fi
 
-echo "== stages: ${chosen[*]}"
+joined="$(printf '%s, ' "${timings[@]}")"
+echo "== stages: ${joined%, }"
 if [ ${#results[@]} -gt 0 ]; then
   KESTRANO_PROGRAM_FAILED=$status python3 scripts/summarise_results.py "${results[@]}" || status=1
 else
