@@ -72,7 +72,7 @@ struct Preprocessed {
     // Index 0 is the text's line 1.
     std::vector<JoinedLine> lines;
     std::vector<LineNumber> preprocessorNumbers;  // how the preprocessor numbers the line in its messages
-    std::vector<LineNumber> standardNumbers;      // as the GLSL specification numbers it
+    std::vector<LineNumber> standardNumbers;      // as GLSL's own rules number it
 };
 
 // `version`, `es` and `compatibility` come from the text's #version, which decides the macros predefined
